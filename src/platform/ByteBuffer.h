@@ -1,0 +1,84 @@
+#pragma once
+// A contiguous, resizable block of bytes with typed little- and big-endian
+// access. The whole recording of a session lives in one of these, so the
+// buffer never zero-fills more than it must and never copies on its own.
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace km {
+
+enum class ByteOrder { Little, Big };
+
+// Thrown by typed accesses that would touch bytes outside the buffer and by
+// allocations that the machine cannot satisfy.
+class BufferRangeError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+class BufferAllocError : public std::bad_alloc {
+ public:
+  const char* what() const noexcept override { return "byte buffer allocation failed"; }
+};
+
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  // A buffer of `size` zero bytes. Throws BufferAllocError when memory is short.
+  explicit ByteBuffer(int64_t size);
+  ~ByteBuffer();
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+
+  int64_t size() const { return size_; }
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
+
+  // Changes the size in place: leading bytes are kept, new bytes are zero.
+  // The raw address may change. Throws BufferAllocError when memory is short.
+  void resize(int64_t newSize);
+
+  // True when [offset, offset + count) lies inside the buffer.
+  bool contains(int64_t offset, int64_t count) const {
+    return offset >= 0 && count >= 0 && offset <= size_ && count <= size_ - offset;
+  }
+
+  uint8_t u8(int64_t offset) const { check(offset, 1); return data_[offset]; }
+  int8_t i8(int64_t offset) const { return static_cast<int8_t>(u8(offset)); }
+  uint16_t u16(int64_t offset, ByteOrder order = ByteOrder::Little) const;
+  int16_t i16(int64_t offset, ByteOrder order = ByteOrder::Little) const {
+    return static_cast<int16_t>(u16(offset, order));
+  }
+  // 24-bit two's complement in three bytes.
+  int32_t i24(int64_t offset, ByteOrder order = ByteOrder::Little) const;
+  uint32_t u32(int64_t offset, ByteOrder order = ByteOrder::Little) const;
+  int32_t i32(int64_t offset, ByteOrder order = ByteOrder::Little) const {
+    return static_cast<int32_t>(u32(offset, order));
+  }
+
+  void setU8(int64_t offset, uint8_t v) { check(offset, 1); data_[offset] = v; }
+  void setU16(int64_t offset, uint16_t v, ByteOrder order = ByteOrder::Little);
+  void setI16(int64_t offset, int16_t v, ByteOrder order = ByteOrder::Little) {
+    setU16(offset, static_cast<uint16_t>(v), order);
+  }
+  void setI24(int64_t offset, int32_t v, ByteOrder order = ByteOrder::Little);
+  void setU32(int64_t offset, uint32_t v, ByteOrder order = ByteOrder::Little);
+  void setI32(int64_t offset, int32_t v, ByteOrder order = ByteOrder::Little) {
+    setU32(offset, static_cast<uint32_t>(v), order);
+  }
+
+  // Copies `count` bytes from `src` into the buffer at `offset`.
+  void store(int64_t offset, const void* src, int64_t count);
+
+ private:
+  void check(int64_t offset, int64_t count) const {
+    if (!contains(offset, count)) throw BufferRangeError("byte buffer access out of range");
+  }
+  uint8_t* data_ = nullptr;
+  int64_t size_ = 0;
+};
+
+}  // namespace km

@@ -1,0 +1,47 @@
+#pragma once
+// The session: one recording held in memory in WAV sample layout (little-endian,
+// interleaved, 8-bit unsigned with 128 as zero, 16/24-bit two's complement),
+// its format, its file names and its peak level. The main window owns exactly
+// one; every subsystem reads it and only the reader, the conversions and
+// closing write it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ByteBuffer.h"
+
+namespace km {
+
+struct SessionModel {
+  // The session buffer; null before the first load, 0 bytes after a close.
+  std::unique_ptr<ByteBuffer> dataalsmemoryblock;
+  // Raw view of the buffer's bytes; valid until the buffer is replaced or resized.
+  uint8_t* dataalsmemoryblockpointer = nullptr;
+
+  int64_t BitDepth = 0;        // 8, 16 or 24 as held in memory
+  int64_t Channels = 0;
+  int64_t xasamplingrate = 0;  // Hz
+  int64_t blockalign = 0;      // bytes per frame
+  int64_t bytespersecond = 0;
+  bool is20bitfile = false;    // the file declared 20 bits (held as 24)
+
+  // Largest sample magnitude in raw units; 0 = not measured.
+  double LautestesSampleInSession = 0;
+  bool convertiondone = false;   // changed in memory since it was read
+  bool schonexportiert = false;  // all regions written since the load
+
+  std::string longfilename;   // full native path; empty = no session
+  std::string shortfilename;  // last path component
+
+  bool isLoaded() const { return !longfilename.empty(); }
+  bool hasBuffer() const { return dataalsmemoryblock != nullptr; }
+  int64_t bufferSize() const { return dataalsmemoryblock ? dataalsmemoryblock->size() : 0; }
+};
+
+// Full scale of a bit depth: 2^(BitDepth-1) (128, 32768, 8388608).
+inline double fullScale(int64_t bitDepth) {
+  return bitDepth == 8 ? 128.0 : bitDepth == 16 ? 32768.0 : bitDepth == 24 ? 8388608.0 : 0.0;
+}
+
+}  // namespace km

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds Kerfmill and runs every test: the unit and window tests (Release),
+# the core tests again under AddressSanitizer + UBSan, and each fuzz target for
+# 60 seconds. Installs whatever Debian packages are missing. Exits non-zero on
+# any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+jobs=$(nproc)
+
+bash scripts/ensure-packages.sh $(grep -v '^#' scripts/packages.txt)
+
+# A private audio server for the playback tests (a null sink; no sound card).
+source scripts/test-audio.sh
+start_test_audio
+trap stop_test_audio EXIT
+
+echo "== Sanitizer build (core tests under ASan + UBSan)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKERFMILL_SANITIZE=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -L core -j "$jobs" --output-on-failure
+
+if ls fuzz/*.cpp >/dev/null 2>&1; then
+  echo "== Fuzz targets (60 s each)"
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DKERFMILL_FUZZ=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_TESTS=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target"); name=${name#fuzz_}
+    corpus="$root/build-fuzz/corpus-$name"
+    mkdir -p "$corpus"
+    seeds=()
+    [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+    echo "-- $name"
+    "$target" "$corpus" "${seeds[@]}" -max_total_time=60 -timeout=1 -rss_limit_mb=2048 \
+      -print_final_stats=0 > "build-fuzz/$name.log" 2>&1 || { tail -60 "build-fuzz/$name.log"; exit 1; }
+    tail -1 "build-fuzz/$name.log"
+  done
+fi
+
+echo "== Release build, all tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs" --output-on-failure
