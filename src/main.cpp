@@ -1,9 +1,9 @@
 // Kerfmill: cuts a long recording of notes into one WAV file per note.
 
 #include <QApplication>
-#include <QWidget>
 #include <cstdlib>
 
+#include "mainwindow/MainWindow.h"
 #include "session/FileTypes.h"
 
 int main(int argc, char* argv[]) {
@@ -18,9 +18,6 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Kerfmill"));
   QApplication::setOrganizationName(QStringLiteral("Kerfmill"));
 
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("Kerfmill"));
-  window.resize(800, 500);
-  window.show();
+  km::MainWindowInstance().show();
   return app.exec();
 }
