@@ -1,18 +1,170 @@
 #pragma once
-// The main window: owns the session and all detection state, and implements
-// the progress interface for the long operations it runs.
+// The main window: a fixed-size window with 52 controls, built once by
+// Layout and CreateControls (CreateControls0, then CreateControls1). It will
+// own the session and all detection state and implement the progress
+// interface for the long operations it runs.
+//
+// Every control is a public member named after the control, so other windows
+// and tests reach it directly. Positions are window coordinates (top left of
+// the content area), also for the canvas and the scroll bar that sit inside
+// GroupBox1. Each control event reaches the handler named after the control
+// and the event, with the control first:
+//   sliders and the scroll bar: valueChanged (also when code sets the value);
+//   push buttons, the fade-type toggle and check boxes: clicked, that is a
+//   click by the user or click() in code; setChecked() in code runs no handler.
 
 #include <QMainWindow>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QProgressBar;
+class QPushButton;
+class QRegion;
+class QScrollBar;
+class QSlider;
+class QToolButton;
 
 namespace km {
+
+class LineControl;
+class WaveformCanvas;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  // Content area of the window; nothing resizes it.
+  static constexpr int kContentWidth = 694;
+  static constexpr int kContentHeight = 640;
+
+  // Builds the window and all its controls; runs no handler. The program
+  // reaches the window through MainWindowInstance(), which also opens it.
   explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // ---- Construction ------------------------------------------------------
+  void Layout();
+  void CreateControls();
+  void CreateControls0();
+  void CreateControls1();
+
+  // ---- Controls, in creation order ---------------------------------------
+  // First group (CreateControls0).
+  QGroupBox* GroupBox1 = nullptr;        // "Waveform display"
+  QScrollBar* ScrollBar1 = nullptr;      // in GroupBox1, under the canvas
+  WaveformCanvas* Canvas1 = nullptr;     // in GroupBox1: the waveform display
+  QLineEdit* EditField1 = nullptr;       // session path, read-only
+  QProgressBar* ProgressBar1 = nullptr;  // progress of long operations
+  QLabel* StaticText1 = nullptr;         // status line
+  QFrame* Separator1 = nullptr;
+  QPushButton* PushButton2 = nullptr;    // "About"
+  QSlider* Slider1 = nullptr;            // threshold
+  QLabel* StaticText2 = nullptr;         // "Threshold:"
+  QSlider* Slider2 = nullptr;            // add release
+  QLabel* StaticText3 = nullptr;         // "Reduce noise:"
+  QSlider* Slider3 = nullptr;            // reduce noise
+  QLabel* StaticText4 = nullptr;         // "Add release:"
+  QPushButton* PushButton3 = nullptr;    // "Write regions"
+  QSlider* Slider4 = nullptr;            // vertical zoom
+  QLabel* StaticText5 = nullptr;         // "Zoom:"
+  QFrame* Separator2 = nullptr;
+  QSlider* Slider5 = nullptr;            // merge regions
+  QLabel* StaticText8 = nullptr;         // "Merge regions:"
+  QCheckBox* CheckBox2 = nullptr;        // "Full view"
+  QLineEdit* EditField2 = nullptr;       // fade-out length
+  QLabel* StaticText6 = nullptr;         // "Out:"
+  QLineEdit* EditField3 = nullptr;       // fade-in length
+  QLabel* StaticText7 = nullptr;         // "In:"
+  QCheckBox* CheckBox1 = nullptr;        // "Fade"
+  QFrame* Separator3 = nullptr;
+  QFrame* Separator4 = nullptr;
+  QToolButton* BevelButton1 = nullptr;   // fade type: unchecked linear, checked the other curve
+  QPushButton* PushButton5 = nullptr;    // "Cancel"
+  // Second group (CreateControls1).
+  QSlider* Slider6 = nullptr;            // expand short
+  QLabel* StaticText9 = nullptr;         // "Expand short:"
+  QCheckBox* CheckBox3 = nullptr;        // "x4"
+  QCheckBox* CheckBox4 = nullptr;        // "XXL Zoom"
+  QFrame* Separator5 = nullptr;
+  QFrame* Separator6 = nullptr;
+  QPushButton* PushButton7 = nullptr;    // "Preview"
+  QFrame* Separator7 = nullptr;
+  QPushButton* PushButton8 = nullptr;    // "Sample CD"; bold = names in use
+  LineControl* Line1 = nullptr;          // waveform frame, top (gray)
+  LineControl* Line3 = nullptr;          // left (gray)
+  LineControl* Line4 = nullptr;          // bottom (white)
+  LineControl* Line5 = nullptr;          // right (white)
+  QPushButton* btnToLoopmere = nullptr;  // "-> LoopM"
+  QFrame* Separator8 = nullptr;
+  QPushButton* PushButton9 = nullptr;    // "Browse"
+  QFrame* Separator9 = nullptr;
+  QCheckBox* btn24To16Bit = nullptr;     // "24>16 bit"
+  QFrame* Separator10 = nullptr;
+  QCheckBox* btnStereoToMono = nullptr;  // "Stereo>Mono"
+  QCheckBox* PushButton4 = nullptr;      // "Normalize" (a check box)
+  QPushButton* PushButton1 = nullptr;    // "Open"
+
+  // ---- Window events -----------------------------------------------------
+  // Run once by MainWindowInstance() after construction, and by a close.
+  virtual void Event_Open();
+  virtual void Event_Close();
+
+  // ---- Control handlers, in binding order --------------------------------
+  virtual void ScrollBar1_ValueChanged(QScrollBar* control);
+  virtual bool Canvas1_MouseDown(WaveformCanvas* control, int X, int Y);
+  virtual void Canvas1_Paint(WaveformCanvas* control, QPainter& g, const QRegion& areas);
+  virtual void Canvas1_MouseMove(WaveformCanvas* control, int X, int Y);
+  virtual void Canvas1_MouseExit(WaveformCanvas* control);
+  virtual bool Canvas1_KeyDown(WaveformCanvas* control, const QString& key);
+  virtual void PushButton2_Action(QPushButton* control);
+  virtual void Slider1_ValueChanged(QSlider* control);
+  virtual void Slider2_ValueChanged(QSlider* control);
+  virtual void Slider3_ValueChanged(QSlider* control);
+  virtual void PushButton3_Action(QPushButton* control);
+  virtual void Slider4_ValueChanged(QSlider* control);
+  virtual void Slider5_ValueChanged(QSlider* control);
+  virtual void CheckBox2_Action(QCheckBox* control);
+  virtual void CheckBox1_Action(QCheckBox* control);
+  virtual void BevelButton1_Action(QToolButton* control);
+  virtual void PushButton5_Action(QPushButton* control);
+  virtual void Slider6_ValueChanged(QSlider* control);
+  virtual void CheckBox3_Action(QCheckBox* control);
+  virtual void CheckBox4_Action(QCheckBox* control);
+  virtual void PushButton7_Action(QPushButton* control);
+  virtual void PushButton8_Action(QPushButton* control);
+  virtual void btnToLoopmere_Action(QPushButton* control);
+  virtual void PushButton9_Action(QPushButton* control);
+  virtual void btn24To16Bit_Action(QCheckBox* control);
+  virtual void btnStereoToMono_Action(QCheckBox* control);
+  virtual void PushButton4_Action(QCheckBox* control);
+  virtual void PushButton1_Action(QPushButton* control);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // Shows the tooltips of the controls word-wrapped.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Window coordinates -> coordinates of the control's parent.
+  void place(QWidget* control, int left, int top, int width, int height) const;
+  // Heading, an empty line, then the body; a body alone when there is no heading.
+  void setTip(QWidget* control, const QString& heading, const QString& body);
+  // Remembers a control's place in the focus order (its tab index); applied
+  // once every control exists.
+  void setTabIndex(QWidget* control, int tabIndex, int innerTabIndex = 0);
+  void applyTabOrder();
+
+  QWidget* content_ = nullptr;
+  std::vector<std::pair<int, QWidget*>> tabIndexes_;
 };
 
-// The single main window, created on first use.
+// The single main window: created and opened on the first call.
 MainWindow& MainWindowInstance();
 
 }  // namespace km
