@@ -1,0 +1,217 @@
+#include "export/FadeTool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "export/RiffChunks.h"
+#include "export/WavToolSupport.h"
+
+namespace km {
+namespace {
+
+struct FadePlan {
+  int64_t dataStart = 0;  // D
+  int64_t frames = 0;     // N, whole frames present
+  int64_t channels = 0;   // C
+  int64_t bits = 0;       // B
+  int64_t bytes = 0;      // b, bytes per sample
+  int64_t nIn = 0;
+  int64_t nOut = 0;
+};
+
+enum class Scan { Rejected, NothingToDo, Fade, IoError };
+
+int64_t bytesPerSample(int64_t bits) {
+  switch (bits) {
+    case 8: return 1;
+    case 16: return 2;
+    case 20:
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+  }
+}
+
+Scan planFade(FileStream& f, int64_t fadeIn, int64_t fadeOut, FadePlan& plan) {
+  if (!readRiffWaveForm(f)) return Scan::Rejected;
+  int64_t d = 0, ld = 0, c = 0, bits = 0;
+  int64_t s = 0, e = 0, loops = 0;
+
+  RiffWalker walk(f);
+  RiffChunk ch;
+  RiffStep step;
+  while ((step = walk.next(ch)) == RiffStep::Chunk) {
+    if (ch.id == "fmt") {
+      uint8_t fmt[16];
+      if (ch.size < 16 || !ch.fits || !f.readAt(ch.payload, fmt, 16)) return Scan::Rejected;
+      if (static_cast<int16_t>(le16(fmt)) > 1) return Scan::Rejected;
+      c = static_cast<int16_t>(le16(fmt + 2));
+      bits = static_cast<int16_t>(le16(fmt + 14));
+    } else if (ch.id == "data") {
+      d = ch.payload;
+      ld = ch.size;
+    } else if (ch.id == "smpl") {
+      uint8_t head[36];
+      if (ch.size < 36 || !ch.fits || !f.readAt(ch.payload, head, 36)) return Scan::Rejected;
+      loops = static_cast<int32_t>(le32(head + 28));
+      if (loops > (static_cast<int64_t>(ch.size) - 36) / 24) return Scan::Rejected;  // more records than the chunk holds
+      std::vector<uint8_t> rec;
+      for (int64_t k = 0; k < loops;) {
+        int64_t n = std::min<int64_t>(loops - k, 4096);
+        rec.resize(static_cast<size_t>(n * 24));
+        if (!f.readAt(ch.payload + 36 + 24 * k, rec.data(), n * 24)) return Scan::IoError;
+        for (int64_t r = 0; r < n; ++r) {
+          int32_t start = static_cast<int32_t>(le32(rec.data() + 24 * r + 8));
+          int32_t end = static_cast<int32_t>(le32(rec.data() + 24 * r + 12));
+          s = s == 0 ? start : std::min<int64_t>(s, start);
+          e = e == 0 ? end : std::max<int64_t>(e, end);
+        }
+        k += n;
+      }
+    }
+  }
+  if (step == RiffStep::Malformed) return Scan::Rejected;
+  if (d < 1) return Scan::Rejected;
+  if (bits < 1 || c < 1 || ld < 1) return Scan::Rejected;
+  const int64_t b = bytesPerSample(bits);
+  if (b == 0) return Scan::NothingToDo;
+
+  // Only the sample data actually present counts, in whole frames.
+  const int64_t present = std::min(ld, std::max<int64_t>(walk.fileLength() - d, 0));
+  const int64_t n = static_cast<int64_t>(static_cast<double>(present) / static_cast<double>(c) /
+                                         static_cast<double>(b));
+  const int64_t aIn = std::min(n, fadeIn);
+  const int64_t aOut = std::min(n, fadeOut);
+
+  int64_t nIn;
+  if (s >= 1) nIn = s < aIn ? s - 1 : aIn;
+  else nIn = (s == 0 && loops >= 1) ? 0 : aIn;
+  int64_t nOut;
+  if (e >= 1) nOut = (n - e < aOut) ? std::max<int64_t>(n - e - 1, 0) : aOut;
+  else nOut = (e == 0 && loops >= 1) ? 0 : aOut;
+
+  plan = {d, n, c, bits, b, nIn, nOut};
+  return (nIn >= 1 || nOut >= 1) ? Scan::Fade : Scan::NothingToDo;
+}
+
+// Scales the samples of `frames` frames in `p` with the gain of each frame.
+template <typename GainOf>
+void scaleFrames(uint8_t* p, int64_t frames, int64_t channels, int64_t bits, int64_t firstFrame, GainOf gainOf) {
+  for (int64_t i = 0; i < frames; ++i) {
+    const double g = gainOf(firstFrame + i);
+    for (int64_t k = 0; k < channels; ++k) {
+      switch (bits) {
+        case 8: {
+          int64_t t = static_cast<int64_t>(static_cast<double>(static_cast<int>(p[0]) - 128) * g);
+          p[0] = static_cast<uint8_t>(128 + t);
+          p += 1;
+          break;
+        }
+        case 16: {
+          int16_t v = static_cast<int16_t>(le16(p));
+          putLe16(p, static_cast<uint16_t>(static_cast<int16_t>(static_cast<double>(v) * g)));
+          p += 2;
+          break;
+        }
+        case 20:
+        case 24: {
+          int64_t u = p[0] + 256 * p[1] + 65536 * p[2];
+          int64_t v = u >= 8388608 ? u - 16777216 : u;
+          double x = static_cast<double>(v) * g;
+          double y = x > 0 ? x : x + 16777216.0;
+          int64_t w = static_cast<int64_t>(y);
+          p[0] = static_cast<uint8_t>(w % 256);
+          p[1] = static_cast<uint8_t>((w / 256) % 256);
+          p[2] = static_cast<uint8_t>((w / 65536) % 256);
+          p += 3;
+          break;
+        }
+        case 32: {
+          int32_t v = static_cast<int32_t>(le32(p));
+          putLe32(p, static_cast<uint32_t>(static_cast<int32_t>(static_cast<double>(v) * g)));
+          p += 4;
+          break;
+        }
+        default:
+          return;
+      }
+    }
+  }
+}
+
+// Reads, scales and writes back the frames [first, first + count) of the data,
+// a block at a time; frame index i of the range gets gainOf(i).
+template <typename GainOf>
+bool fadeRange(FileStream& f, const FadePlan& plan, int64_t firstFrame, int64_t count, GainOf gainOf) {
+  const int64_t frameBytes = plan.channels * plan.bytes;
+  const int64_t blockFrames = std::max<int64_t>(1, (int64_t(1) << 20) / frameBytes);
+  std::vector<uint8_t> block;
+  for (int64_t done = 0; done < count;) {
+    int64_t n = std::min(blockFrames, count - done);
+    block.resize(static_cast<size_t>(n * frameBytes));
+    int64_t pos = plan.dataStart + (firstFrame + done) * frameBytes;
+    if (!f.readAt(pos, block.data(), n * frameBytes)) return false;
+    scaleFrames(block.data(), n, plan.channels, plan.bits, done, gainOf);
+    if (!f.writeAt(pos, block.data(), n * frameBytes)) return false;
+    done += n;
+  }
+  return true;
+}
+
+bool applyFade(FileStream& f, const FadePlan& plan, bool squared) {
+  if (plan.nIn >= 1) {
+    const double s = 1.0 / static_cast<double>(plan.nIn);
+    auto gain = [s, squared](int64_t i) {
+      double v = (static_cast<double>(i) + 1) * s - s;
+      return squared ? v * v : v;
+    };
+    if (!fadeRange(f, plan, 0, plan.nIn, gain)) return false;
+  }
+  if (plan.nOut >= 1) {
+    const double t = 1.0 / static_cast<double>(plan.nOut);
+    const int64_t nOut = plan.nOut;
+    // Entry j of the falling table is the rising value of step nOut - 1 - j.
+    auto gain = [t, squared, nOut](int64_t j) {
+      double v = (static_cast<double>(nOut - 1 - j) + 1) * t - t;
+      return squared ? v * v : v;
+    };
+    if (!fadeRange(f, plan, plan.frames - plan.nOut, plan.nOut, gain)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FadeResult fadeOpenFile(FileStream& file, int64_t fadeIn, int64_t fadeOut, bool squared) {
+  FadePlan plan;
+  switch (planFade(file, fadeIn, fadeOut, plan)) {
+    case Scan::Rejected: return FadeResult::Rejected;
+    case Scan::NothingToDo: return FadeResult::Done;
+    case Scan::IoError: return FadeResult::IoError;
+    case Scan::Fade: break;
+  }
+  return applyFade(file, plan, squared) ? FadeResult::Done : FadeResult::IoError;
+}
+
+bool FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared,
+              const std::string& sessionPath) {
+  if (checkToolTarget(path) != FileCheck::Ok || !folderWritable(path)) return false;
+  if (sameFile(path, sessionPath)) return false;
+  FileStream src;
+  if (!src.openRead(path)) return false;
+
+  FadePlan plan;
+  switch (planFade(src, fadeIn, fadeOut, plan)) {
+    case Scan::Rejected:
+    case Scan::IoError: return false;
+    case Scan::NothingToDo: return true;
+    case Scan::Fade: break;
+  }
+  const int64_t length = src.length();
+  return rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+    return out.stream().copyFrom(src, 0, 0, length) && applyFade(out.stream(), plan, squared);
+  });
+}
+
+}  // namespace km

@@ -1,0 +1,98 @@
+#include "export/RegionFileName.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace km {
+namespace {
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool endsWithNoCase(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (lower(s[s.size() - tail.size() + i]) != lower(tail[i])) return false;
+  return true;
+}
+
+// Removes every occurrence of `what` (any letter case), scanning left to
+// right once, as a replace-all does.
+std::string removeAllNoCase(const std::string& s, const std::string& what) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    bool hit = i + what.size() <= s.size();
+    for (size_t k = 0; hit && k < what.size(); ++k) hit = lower(s[i + k]) == lower(what[k]);
+    if (hit) {
+      i += what.size();
+    } else {
+      out.push_back(s[i++]);
+    }
+  }
+  return out;
+}
+
+std::string trimmedBlanks(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::string formatRegionNumber(int64_t n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(n));
+  return buf;
+}
+
+int64_t namesWordCount(const std::string& SampleCDNames) {
+  std::string t = trimmedBlanks(SampleCDNames);
+  if (t.empty()) return 0;
+  int64_t fields = 1;
+  for (char c : t)
+    if (c == ' ') ++fields;
+  return fields;
+}
+
+std::string regionWord(const std::string& SampleCDNames, int64_t n) {
+  if (n < 1) return {};
+  size_t begin = 0;
+  for (int64_t field = 1; field < n; ++field) {
+    size_t blank = SampleCDNames.find(' ', begin);
+    if (blank == std::string::npos) return {};
+    begin = blank + 1;
+  }
+  size_t end = SampleCDNames.find(' ', begin);
+  return SampleCDNames.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::string sanitizeRegionWord(const std::string& word) {
+  std::string out = word;
+  for (char& c : out) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 32 || u == 127) c = '_';
+  }
+  if (!out.empty() && out[0] == '.') out[0] = '_';
+  return out;
+}
+
+std::string regionFileName(const std::string& longfilename, int64_t n, bool namesInUse,
+                           const std::string& SampleCDNames) {
+  auto slash = longfilename.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : longfilename.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? longfilename : longfilename.substr(slash + 1);
+
+  if (endsWithNoCase(name, ".wav")) name.resize(name.size() - 4);
+  name.append("_").append(formatRegionNumber(n));
+  if (namesInUse && namesWordCount(SampleCDNames) >= 1)
+    name.append("_").append(sanitizeRegionWord(regionWord(SampleCDNames, n)));
+  name.append(".wav");
+  name = removeAllNoCase(name, ".aiff");
+  name = removeAllNoCase(name, ".aif");
+  return folder + name;
+}
+
+}  // namespace km

@@ -1,0 +1,96 @@
+#include "export/RegionWriter.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "export/FadeTool.h"
+#include "export/RegionFileName.h"
+#include "export/SafeFileWriter.h"
+#include "export/WavHeader.h"
+#include "export/WavToolSupport.h"
+
+namespace km {
+namespace {
+
+std::string nameOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+WriteResult failure(const std::string& path, std::string message) {
+  return {WriteResult::Status::Failed, path, std::move(message)};
+}
+
+}  // namespace
+
+int64_t fadeLengthFromText(const std::string& text, int64_t frameCount) {
+  size_t b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos || frameCount < 1) return 0;
+  const char* first = text.data() + b;
+  const char* last = text.data() + text.size();
+  if (*first == '+') ++first;
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (ec != std::errc() || ptr == first || !std::isfinite(value)) return 0;
+  if (value <= 0) return 0;
+  if (value >= static_cast<double>(frameCount)) return frameCount;
+  return static_cast<int64_t>(value);
+}
+
+WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_t endByte, const std::string& path,
+                            int64_t bitsPerSampleField, const FadeSettings& fade) {
+  const std::string name = nameOf(path);
+  if (!model.hasBuffer() || startByte < 0 || endByte <= startByte || endByte > model.bufferSize())
+    return {WriteResult::Status::NotWritten, path, {}};
+  if (sameFile(path, model.longfilename))
+    return failure(path, "Sorry, " + name + " would replace the session file. It was not written.");
+
+  const int64_t n = endByte - startByte;
+  const int64_t riffSize = pcmRiffSize(n);
+  if (riffSize > kMaxRiffSize)
+    return failure(path, "Sorry, " + name + " is larger than a WAV file can hold (4 GiB). It was not written.");
+
+  PcmWavFormat format;
+  format.channels = model.Channels;
+  format.sampleRate = model.xasamplingrate;
+  format.blockAlign = model.Channels * model.BitDepth / 8;
+  format.bytesPerSecond = model.Channels * model.xasamplingrate * model.BitDepth / 8;
+  format.bitsPerSample = bitsPerSampleField;
+
+  SafeFileWriter out(path);
+  const auto header = pcmWavHeader(format, n, riffSize);
+  const uint8_t zero = 0;
+  bool ok = out.begin() && out.append(header.data(), kPcmWavHeaderSize) &&
+            out.append(model.dataalsmemoryblock->data() + startByte, n) && (!(n & 1) || out.append(&zero, 1));
+  if (ok && fade.fade) {
+    const int64_t frameBytes = format.blockAlign > 0 ? format.blockAlign : 1;
+    const int64_t frames = n / frameBytes;
+    // The fade's own verdict on the file does not matter; a failed read or
+    // write does.
+    ok = fadeOpenFile(out.stream(), fadeLengthFromText(fade.fadeIn, frames), fadeLengthFromText(fade.fadeOut, frames),
+                      fade.squared) != FadeResult::IoError;
+  }
+  if (ok) ok = out.commit();
+  if (!ok) return failure(path, "Sorry, could not write " + name);
+  return {WriteResult::Status::Written, path, {}};
+}
+
+WriteResult WriteWavRegion(SessionModel& model, const ExportInputs& inputs, int64_t startByte, int64_t endByte,
+                           int64_t number) {
+  const std::string path = regionFileName(model.longfilename, number, inputs.namesInUse, inputs.SampleCDNames);
+  model.blockalign = model.Channels * model.BitDepth / 8;
+  model.bytespersecond = model.Channels * model.xasamplingrate * model.BitDepth / 8;
+  const int64_t bits = (model.is20bitfile && model.BitDepth == 24) ? 20 : model.BitDepth;
+  return writeRegionFile(model, startByte, endByte, path, bits, inputs.fade);
+}
+
+WriteResult ExportRegion(SessionModel& model, const ExportInputs& inputs, RegionByteRange& range, int64_t startCell,
+                         int64_t endCell, int64_t number, bool write) {
+  range = mapRegionToBytes(model, inputs.lastCell, startCell, endCell, inputs.xTreshold);
+  const int64_t frame = model.Channels * model.BitDepth / 8;
+  if (write && frame > 0 && range.xend - range.xstart > frame)
+    return WriteWavRegion(model, inputs, range.xstart, range.xend, number);
+  return {};
+}
+
+}  // namespace km

@@ -1,0 +1,54 @@
+#pragma once
+// Writes a file so that it appears only when it is complete: the bytes go to a
+// fresh temporary file in the target's own folder, which is renamed over the
+// target at the end. A failure at any step removes the temporary file and
+// leaves whatever stood at the target untouched.
+
+#include <cstdint>
+#include <string>
+
+#include "export/FileStream.h"
+
+namespace km {
+
+class SafeFileWriter {
+ public:
+  explicit SafeFileWriter(std::string targetPath) : target_(std::move(targetPath)) {}
+  ~SafeFileWriter();  // a writer that was not committed removes its temporary file
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  // Creates the temporary file (new, exclusive, mode 0666 less the umask).
+  bool begin();
+  // Appends at the end of what was written so far.
+  bool append(const void* src, int64_t count);
+  // The temporary file, open for reading and writing, for fix-ups in place.
+  FileStream& stream() { return file_; }
+  // Gives the finished file these permission bits instead of the default ones.
+  bool setMode(unsigned mode);
+  // Closes the temporary file (optionally after fsync) and renames it over the
+  // target. On failure the temporary file is removed.
+  bool commit(bool sync = false);
+  // Removes the temporary file; nothing reaches the target.
+  void abort();
+
+  const std::string& target() const { return target_; }
+  const std::string& tempPath() const { return temp_; }
+  int error() const { return error_; }
+
+ private:
+  bool fail(int err);
+  std::string target_;
+  std::string temp_;
+  FileStream file_;
+  int64_t end_ = 0;
+  int error_ = 0;
+  bool committed_ = false;
+};
+
+// The folder a path lies in ("." for a bare name).
+std::string folderOf(const std::string& path);
+// Text of an errno value for messages.
+std::string errorText(int err);
+
+}  // namespace km

@@ -1,0 +1,52 @@
+#include "export/WavToolSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace km {
+
+FileCheck checkToolTarget(const std::string& path) {
+  if (path.empty()) return FileCheck::NoPath;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return FileCheck::Missing;
+  if (S_ISDIR(st.st_mode)) return FileCheck::Folder;
+  if (!S_ISREG(st.st_mode)) return FileCheck::NotRegular;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+    return FileCheck::Locked;
+  return FileCheck::Ok;
+}
+
+bool folderWritable(const std::string& path) {
+  std::string folder = folderOf(path);
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (a == b) return true;
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool rewriteThroughTemp(const std::string& path, FileStream& original,
+                        const std::function<bool(SafeFileWriter& out)>& fill) {
+  struct stat st;
+  if (::fstat(original.fd(), &st) != 0) return false;
+  // Through a link the file itself is replaced, in its own folder.
+  std::string target = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  SafeFileWriter out(target);
+  if (!out.begin()) return false;
+  if (!fill(out)) return false;
+  if (!out.setMode(st.st_mode & 07777)) return false;
+  return out.commit();
+}
+
+}  // namespace km

@@ -1,0 +1,33 @@
+#pragma once
+// What the WAV file tools share: the checks on the file they are given and
+// the rewrite of a file through a temporary copy in its own folder.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "export/FileStream.h"
+#include "export/SafeFileWriter.h"
+
+namespace km {
+
+enum class FileCheck { Ok, NoPath, Missing, Folder, NotRegular, Locked };
+
+// Whether a tool may work on the file at `path`. Locked means that nobody may
+// write it (no write permission bit at all) or this process may not.
+FileCheck checkToolTarget(const std::string& path);
+
+// True when the folder of `path` lets this process create and rename files.
+bool folderWritable(const std::string& path);
+
+// True when both paths name the same file: the same text, or the same file
+// system object once links are followed. False when either is empty.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Rewrites the file at `path`: `fill` writes the complete new contents into
+// the temporary file, which then takes the old file's permission bits and
+// replaces it. The old file stays as it was when `fill` or any step fails.
+bool rewriteThroughTemp(const std::string& path, FileStream& original,
+                        const std::function<bool(SafeFileWriter& out)>& fill);
+
+}  // namespace km

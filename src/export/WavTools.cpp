@@ -1,0 +1,240 @@
+#include "export/WavTools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "export/RiffChunks.h"
+#include "export/WavHeader.h"
+#include "export/WavToolSupport.h"
+
+namespace km {
+namespace {
+
+// Opens a file that a tool may rewrite: it must exist as a writable regular
+// file in a writable folder, be no session file, and begin as RIFF/WAVE.
+bool openToolTarget(const std::string& path, const std::string& sessionPath, FileStream& f) {
+  if (checkToolTarget(path) != FileCheck::Ok || !folderWritable(path)) return false;
+  if (sameFile(path, sessionPath)) return false;
+  if (!f.openRead(path)) return false;
+  return readRiffWaveForm(f);
+}
+
+struct Piece {
+  int64_t from = 0;  // offset in the old file
+  int64_t count = 0;
+  bool pad = false;  // one zero byte follows
+};
+
+}  // namespace
+
+bool HeaderReduce(const std::string& path, bool samplerFirst, const std::string& sessionPath) {
+  FileStream src;
+  if (!openToolTarget(path, sessionPath, src)) return false;
+
+  static const char* const kKinds[] = {"fmt", "data", "smpl", "inst", "acid"};
+  std::vector<Piece> kept[5];
+  RiffWalker walk(src);
+  RiffChunk c;
+  RiffStep step;
+  while ((step = walk.next(c)) == RiffStep::Chunk) {
+    // A chunk that claims more bytes than the file holds: the file is cut off
+    // and rewriting it would drop or invent data.
+    if (!c.fits) return false;
+    for (int k = 0; k < 5; ++k)
+      if (c.id == kKinds[k]) kept[k].push_back({c.header, int64_t(c.size) + 8, (c.size & 1) != 0});
+  }
+  if (step == RiffStep::Malformed) return false;
+
+  const int order[2][5] = {{0, 1, 2, 3, 4}, {0, 2, 3, 1, 4}};
+  const int* o = order[samplerFirst ? 1 : 0];
+  int64_t total = 12;
+  for (int i = 0; i < 5; ++i)
+    for (const Piece& p : kept[o[i]]) total += p.count + (p.pad ? 1 : 0);
+  if (total - 8 > kMaxRiffSize) return false;
+
+  return rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+    uint8_t head[12];
+    std::memcpy(head, "RIFF", 4);
+    putLe32(head + 4, static_cast<uint32_t>(total - 8));
+    std::memcpy(head + 8, "WAVE", 4);
+    if (!out.append(head, 12)) return false;
+    int64_t pos = 12;
+    const uint8_t zero = 0;
+    for (int i = 0; i < 5; ++i) {
+      for (const Piece& p : kept[o[i]]) {
+        if (!out.stream().copyFrom(src, p.from, pos, p.count)) return false;
+        pos += p.count;
+        if (p.pad) {
+          if (!out.stream().writeAt(pos, &zero, 1)) return false;
+          pos += 1;
+        }
+      }
+    }
+    return pos == total;
+  });
+}
+
+bool TruncateTool(const std::string& path, const std::string& sessionPath) {
+  FileStream src;
+  if (!openToolTarget(path, sessionPath, src)) return false;
+
+  int64_t c = 0, bits = 0, d = 0, s = 0, e = 0;
+  bool dataFits = false;
+  RiffWalker walk(src);
+  RiffChunk ch;
+  RiffStep step;
+  while ((step = walk.next(ch)) == RiffStep::Chunk) {
+    if (ch.id == "fmt") {
+      uint8_t fmt[16];
+      if (ch.size < 16 || !ch.fits || !src.readAt(ch.payload, fmt, 16)) return false;
+      if (static_cast<int16_t>(le16(fmt)) > 1) return false;
+      c = static_cast<int16_t>(le16(fmt + 2));
+      bits = static_cast<int16_t>(le16(fmt + 14));
+    } else if (ch.id == "data") {
+      d = ch.payload;
+      s = ch.size;
+      dataFits = ch.fits;
+    } else if (ch.id == "smpl") {
+      uint8_t head[36];
+      if (ch.size < 36 || !ch.fits || !src.readAt(ch.payload, head, 36)) return false;
+      int64_t loops = static_cast<int32_t>(le32(head + 28));
+      if (loops > (static_cast<int64_t>(ch.size) - 36) / 24) return false;
+      for (int64_t i = 0; i < loops; ++i) {
+        uint8_t end[4];
+        if (!src.readAt(ch.payload + 36 + 24 * i + 12, end, 4)) return false;
+        e = std::max<int64_t>(e, static_cast<int32_t>(le32(end)));
+        if ((i & 1023) == 1023) letEventLoopRun(0);
+      }
+    }
+  }
+  if (step == RiffStep::Malformed) return false;
+  if (!(bits > 0 && c > 0 && s > 0 && e > 0 && d > 0)) return false;
+  if (!dataFits) return false;  // the cut would have to read data the file does not hold
+
+  const int64_t b = (bits + 7) / 8;
+  const int64_t frame = c * b;
+  const int64_t n = e * frame;
+  if (s - n < 1) return false;
+
+  const int64_t length = walk.fileLength();
+  const int64_t tailFrom = std::min(length, d + s + (s & 1));
+  const int64_t headLen = d - 4;
+  const int64_t newLength = headLen + 4 + n + (n & 1) + (length - tailFrom);
+  if (newLength - 8 > kMaxRiffSize) return false;
+
+  return rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+    FileStream& t = out.stream();
+    uint8_t word[4];
+    if (!t.copyFrom(src, 0, 0, headLen)) return false;
+    putLe32(word, static_cast<uint32_t>(n));
+    if (!t.writeAt(headLen, word, 4)) return false;
+    if (!t.copyFrom(src, d, d, n)) return false;
+    int64_t pos = d + n;
+    if (n & 1) {
+      const uint8_t zero = 0;
+      if (!t.writeAt(pos, &zero, 1)) return false;
+      pos += 1;
+    }
+    if (!t.copyFrom(src, tailFrom, pos, length - tailFrom)) return false;
+    putLe32(word, static_cast<uint32_t>(newLength - 8));
+    return t.writeAt(4, word, 4);
+  });
+}
+
+bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progress& progress) {
+  const double full = fullScale(model.BitDepth);
+  FileCheck check = checkToolTarget(path);
+  if (check == FileCheck::NoPath || check == FileCheck::Missing || check == FileCheck::Folder) {
+    progress.VerlaufDerArbeit(0, 0);
+    return false;
+  }
+  FileStream src;
+  if (!openToolTarget(path, model.longfilename, src)) return false;
+
+  int64_t w = 0, channels = 0, start = 0, end = 0;
+  RiffWalker walk(src);
+  RiffChunk ch;
+  RiffStep step;
+  bool dataFits = true;
+  while ((step = walk.next(ch)) == RiffStep::Chunk) {
+    if (ch.id == "fmt") {
+      uint8_t fmt[16];
+      if (ch.size < 16 || !ch.fits || !src.readAt(ch.payload, fmt, 16)) return false;
+      if (static_cast<int16_t>(le16(fmt)) > 1) return false;
+      channels = static_cast<int16_t>(le16(fmt + 2));
+      w = static_cast<int16_t>(le16(fmt + 14));
+    } else if (ch.id == "data") {
+      start = ch.payload;
+      end = start + ch.size;
+      dataFits = ch.fits;
+    }
+  }
+  if (step == RiffStep::Malformed || !dataFits) return false;
+  if (w != 8 && w != 16 && w != 24) {
+    progress.VerlaufDerArbeit(0, 0);
+    return false;
+  }
+  const int64_t dataLength = end - start;
+  if (dataLength < 1) {  // no data chunk, or an empty one: nothing to do
+    progress.VerlaufDerArbeit(0, 0);
+    return true;
+  }
+  // The values come from the session buffer: it must hold exactly this data
+  // in this format, and a peak above 0 must be known.
+  if (w != model.BitDepth || channels != model.Channels || !model.hasBuffer() ||
+      dataLength != model.bufferSize() || !(model.LautestesSampleInSession > 0) || full <= 0)
+    return false;
+
+  const double target = w == 8 ? full - 1 : w == 16 ? full - 128 : full - 32768;
+  const double g = target / model.LautestesSampleInSession;
+  const int64_t sampleBytes = w / 8;
+  const uint8_t* in = model.dataalsmemoryblock->data();
+  const int64_t length = walk.fileLength();
+
+  bool ok = rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+    FileStream& t = out.stream();
+    if (!t.copyFrom(src, 0, 0, start) || !t.copyFrom(src, end, end, length - end)) return false;
+    // Samples are rewritten a block at a time; progress every 700000 samples.
+    const int64_t blockSamples = 1 << 18;
+    std::vector<uint8_t> block(static_cast<size_t>(blockSamples * sampleBytes));
+    int64_t sampleNo = 1;
+    const int64_t samples = dataLength / sampleBytes;
+    for (int64_t first = 0; first < samples; first += blockSamples) {
+      const int64_t count = std::min(blockSamples, samples - first);
+      uint8_t* o = block.data();
+      for (int64_t k = 0; k < count; ++k, ++sampleNo) {
+        const int64_t off = (first + k) * sampleBytes;
+        if (sampleNo % 700000 == 0) progress.VerlaufDerArbeit(end, start + off);
+        const uint8_t* p = in + off;
+        if (w == 8) {
+          double v = std::trunc((static_cast<double>(p[0]) - 128) * g + 128);
+          o[0] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+          o += 1;
+        } else if (w == 16) {
+          double v = std::trunc(static_cast<double>(static_cast<int16_t>(le16(p))) * g);
+          putLe16(o, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0))));
+          o += 2;
+        } else {
+          int64_t u = p[0] + 256 * p[1] + 65536 * p[2];
+          if (u >= 8388608) u -= 16777216;
+          auto v = static_cast<int64_t>(std::clamp(std::trunc(static_cast<double>(u) * g), -8388608.0, 8388607.0));
+          if (v <= 0) v += 16777216;
+          o[0] = static_cast<uint8_t>(v & 0xFF);
+          o[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+          o[2] = static_cast<uint8_t>((v >> 16) & 0xFF);
+          o += 3;
+        }
+      }
+      if (!t.writeAt(start + first * sampleBytes, block.data(), count * sampleBytes)) return false;
+    }
+    // A trailing partial sample is copied as it stands.
+    const int64_t whole = samples * sampleBytes;
+    return t.copyFrom(src, start + whole, start + whole, dataLength - whole);
+  });
+  progress.VerlaufDerArbeit(0, 0);
+  return ok;
+}
+
+}  // namespace km
