@@ -37,6 +37,27 @@ struct SessionModel {
   bool isLoaded() const { return !longfilename.empty(); }
   bool hasBuffer() const { return dataalsmemoryblock != nullptr; }
   int64_t bufferSize() const { return dataalsmemoryblock ? dataalsmemoryblock->size() : 0; }
+
+  // The model's share of closing a session: an empty buffer of 0 bytes, a null
+  // view, empty names, not exported. The format fields, the peak level and
+  // convertiondone keep their values. The main window's CloseFile calls this.
+  void closeSession() {
+    dataalsmemoryblock = std::make_unique<ByteBuffer>();
+    dataalsmemoryblockpointer = nullptr;
+    schonexportiert = false;
+    longfilename.clear();
+    shortfilename.clear();
+  }
+
+  // blockalign and bytespersecond from Channels, xasamplingrate and BitDepth,
+  // as the reader and the load pipeline compute them: the integer part of
+  // Channels * (BitDepth * 0.125) and of (Channels * xasamplingrate) *
+  // (BitDepth * 0.125), the channel-rate product taken in integers.
+  void recomputeFrameSizes() {
+    const double bytesPerSample = static_cast<double>(BitDepth) * 0.125;
+    blockalign = static_cast<int64_t>(static_cast<double>(Channels) * bytesPerSample);
+    bytespersecond = static_cast<int64_t>(static_cast<double>(Channels * xasamplingrate) * bytesPerSample);
+  }
 };
 
 // Full scale of a bit depth: 2^(BitDepth-1) (128, 32768, 8388608).

@@ -1,0 +1,420 @@
+#include "session/SessionReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include "platform/BinaryFile.h"
+#include "platform/FileRef.h"
+#include "session/Conversions.h"
+#include "session/SampleCodec.h"
+
+namespace km {
+namespace {
+
+const char* const kNoData = "Sorry, no WAV/AIFF data found or unsupported file";
+const char* const kCompressed = "Sorry, only uncompressed files are supported!";
+const char* const kAiffTooWide = "Sorry, only 8/16/24 bit files are supported!";
+const char* const kBitDepths = "Sorry, only 8, 16, 20 and 24 Bit files are supported!";
+const char* const kNoMemory = "Sorry, not enough memory for this session file.";
+const char* const kUnreadable = "Sorry, could not read this session file.";
+
+// Sample data moves in pieces of 5 MiB; progress follows the pieces.
+constexpr int64_t kPiece = 0x500000;
+
+// An I/O error of the stream; ends the read as a rejection.
+struct ReadFailure {};
+// The session buffer could not be allocated; ends the read as a rejection.
+struct OutOfMemory {};
+
+// Small header reads (chunk headers, format bodies) through one window onto
+// the file, so a walk over many small chunks costs no system call per chunk.
+class HeaderWindow {
+ public:
+  explicit HeaderWindow(BinaryReader& file) : file_(file), bytes_(kSize) {}
+
+  int64_t length() const { return file_.length(); }
+
+  // The `count` bytes at `pos`; false when they do not all lie inside the file.
+  bool read(int64_t pos, uint8_t* dst, int64_t count) {
+    if (pos < 0 || count < 0 || pos > length() || count > length() - pos) return false;
+    if (pos < start_ || pos + count > start_ + filled_) {
+      const int64_t got = file_.readAt(pos, bytes_.data(), kSize);
+      if (got < 0) throw ReadFailure{};
+      start_ = pos;
+      filled_ = got;
+      if (count > filled_) return false;  // the file shrank under us
+    }
+    std::copy_n(bytes_.data() + (pos - start_), count, dst);
+    return true;
+  }
+
+ private:
+  static constexpr int64_t kSize = 64 * 1024;
+  BinaryReader& file_;
+  std::vector<uint8_t> bytes_;
+  int64_t start_ = 0;
+  int64_t filled_ = 0;
+};
+
+int32_t le32(const uint8_t* p) {
+  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+}
+int16_t le16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+int32_t be32(const uint8_t* p) {
+  return int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]));
+}
+uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+// Four bytes as four characters (byte value = character code). Only ASCII
+// letters change case; no other byte can match a known id anyway.
+std::string fourCC(const uint8_t* p, bool upper) {
+  std::string s(reinterpret_cast<const char*>(p), 4);
+  for (char& c : s) {
+    if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string trimmed(std::string s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  while (!s.empty() && blank(s.back())) s.pop_back();
+  size_t first = 0;
+  while (first < s.size() && blank(s[first])) ++first;
+  return s.substr(first);
+}
+
+// Large session buffers get transparent huge pages where the system offers
+// them on request: far fewer page faults while the file is read in.
+void adviseHugePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] int64_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr int64_t kHuge = int64_t(2) << 20;
+  if (size < 4 * kHuge) return;
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(size)) / page * page;
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+class Reader {
+ public:
+  Reader(const std::string& path, SessionModel& model, Progress& progress, const SessionReadInputs& inputs,
+         const SessionReaderHost& host)
+      : path_(path), model_(model), progress_(progress), inputs_(inputs), host_(host), header_(file_) {}
+
+  SessionReadResult run() {
+    const FileRef ref(path_);
+    // Only a regular file that can be read and holds at least one byte is
+    // looked at; anything else is turned away without a word.
+    if (ref.isNull() || ref.isFolder() || !ref.isReadable() || !ref.exists() || !ref.isRegularFile() ||
+        ref.length() < 1) {
+      return refuse();
+    }
+    try {
+      if (!file_.open(ref.nativePath())) return reject(kUnreadable);
+      uint8_t magic[4];
+      if (!header_.read(0, magic, 4)) return reject(kNoData);
+      const std::string kind = fourCC(magic, true);
+      std::optional<Ending> ending;
+      if (kind == "RIFF") {
+        ending = readWav();
+      } else if (kind == "FORM" && inputs_.handleAiff) {
+        ending = readAiff();
+      } else {
+        return reject(kNoData);
+      }
+      if (ending) return ending->end == SessionReadEnd::Refused ? refuse() : reject(ending->message);
+    } catch (const ReadFailure&) {
+      return rejectDuringCopy(kUnreadable);
+    } catch (const OutOfMemory&) {
+      return rejectDuringCopy(kNoMemory);
+    }
+    return succeed(ref);
+  }
+
+ private:
+  struct Ending {
+    SessionReadEnd end;
+    std::string message;
+  };
+  static Ending refusal() { return {SessionReadEnd::Refused, {}}; }
+  static Ending rejection(const char* message) { return {SessionReadEnd::Rejected, message}; }
+
+  // Runs once the form type has been accepted, before the chunk walk.
+  void resetSession() {
+    if (host_.resetOverview) host_.resetOverview();
+    model_.shortfilename.clear();
+    model_.BitDepth = 0;
+    model_.Channels = 0;
+    // A new read of the session in the path field keeps the peak level found before.
+    if (path_ != inputs_.pathField) model_.LautestesSampleInSession = 0;
+  }
+
+  std::optional<Ending> readWav() {
+    uint8_t head[8];  // RIFF size (ignored), form type
+    if (!header_.read(4, head, 8) || fourCC(head + 4, true) != "WAVE") return rejection(kNoData);
+    resetSession();
+
+    const int64_t length = header_.length();
+    int64_t pos = 12;
+    int64_t dataStart = 0;
+    int64_t dataLength = 0;
+    while (pos <= length - 1) {
+      uint8_t chunk[8];
+      if (!header_.read(pos, chunk, 8)) break;  // a header cut off by the end of the file ends the walk
+      const std::string id = trimmed(fourCC(chunk, false));
+      const int64_t size = le32(chunk + 4);
+      if (size < 0) break;  // 2 GiB and up reads negative: the walk ends, the chunk is not used
+      const int64_t body = pos + 8;
+      if (id == "fmt") {
+        uint8_t fmt[16];  // the first 16 bytes, whatever the chunk size says
+        if (!header_.read(body, fmt, 2)) break;
+        if (le16(fmt) >= 2) return rejection(kCompressed);
+        if (!header_.read(body, fmt, 16)) break;
+        model_.Channels = le16(fmt + 2);
+        model_.xasamplingrate = le32(fmt + 4);
+        model_.bytespersecond = le32(fmt + 8);
+        model_.blockalign = le16(fmt + 12);
+        const int64_t bits = le16(fmt + 14);
+        model_.is20bitfile = bits == 20;
+        model_.BitDepth = bits == 20 ? 24 : bits;
+      } else if (id == "data") {
+        dataStart = body;
+        dataLength = size;
+      }
+      pos = body + size + (size & 1);
+    }
+
+    if (dataStart < 1) return refusal();
+    if (model_.BitDepth < 1 || model_.Channels < 1 || dataLength < 1) return refusal();
+    const char* status = model_.BitDepth == 24   ? "Loading 24-Bit WAV-File, please wait..."
+                         : model_.BitDepth == 16 ? "Loading 16-Bit WAV-File, please wait..."
+                         : model_.BitDepth == 8  ? "Loading 8-Bit WAV-File, please wait..."
+                                                 : nullptr;
+    if (!status) return rejection(kBitDepths);
+    const int64_t present = std::min(dataLength, length - dataStart);
+    if (present < 1) return refusal();  // the data chunk holds no bytes of the file
+    copyWav(dataStart, present, status);
+    return std::nullopt;
+  }
+
+  std::optional<Ending> readAiff() {
+    uint8_t head[8];  // FORM size (ignored), form type
+    if (!header_.read(4, head, 8) || fourCC(head + 4, true) != "AIFF") return rejection(kNoData);
+    resetSession();
+
+    const int64_t length = header_.length();
+    int64_t pos = 12;
+    int64_t ssndBody = 0;
+    int64_t ssndSize = 0;
+    while (pos <= length - 1) {
+      uint8_t chunk[8];
+      if (!header_.read(pos, chunk, 8)) break;
+      const std::string id = fourCC(chunk, true);
+      const int64_t size = be32(chunk + 4);
+      if (size < 0) break;
+      const int64_t body = pos + 8;
+      if (id == "COMM") {
+        uint8_t comm[18];  // read from its first byte whatever the chunk size says
+        if (!header_.read(body, comm, 18)) break;
+        if (auto ending = takeComm(comm)) return ending;
+      } else if (id == "SSND") {
+        ssndBody = body;
+        ssndSize = size;
+      }
+      pos = body + size + (size & 1);
+    }
+
+    if (ssndBody == 0) return rejection(kNoData);
+    if (model_.BitDepth == 0 || model_.Channels == 0 || ssndSize < 9) return rejection(kNoData);
+    const int64_t dataLength = ssndSize - 8;  // behind the unread offset and blockSize fields
+    const int64_t width = model_.BitDepth == 24 ? 3 : model_.BitDepth == 16 ? 2 : model_.BitDepth == 8 ? 1 : 0;
+    if (width == 0) return rejection(kBitDepths);
+    const int64_t dataStart = ssndBody + 8;
+    const int64_t present = std::min(dataLength, length - dataStart);
+    if (present < 1) return rejection(kNoData);
+    copyAiff(dataStart, present, width);
+    return std::nullopt;
+  }
+
+  // numChannels (u16), numSampleFrames (u32, dropped), sampleSize (u16), sampleRate (80-bit).
+  std::optional<Ending> takeComm(const uint8_t* comm) {
+    const int64_t channels = be16(comm);
+    const int64_t bits = be16(comm + 6);
+    model_.Channels = channels;
+    model_.BitDepth = bits;
+    std::array<uint8_t, 10> rate;
+    std::copy_n(comm + 8, 10, rate.begin());
+    const double hz = x80toDouble(rate);
+    // Rates that truncate to nothing usable (0 or below, or past 2^31 - 1,
+    // infinities included) are no recording this program can handle.
+    if (!(hz >= 1.0 && hz < 2147483648.0)) return rejection(kNoData);
+    model_.xasamplingrate = static_cast<int64_t>(hz);
+    model_.blockalign = ((bits + 7) / 8) * channels;
+    model_.bytespersecond = model_.blockalign * model_.xasamplingrate;
+    if (bits == 20) {
+      model_.BitDepth = 24;
+      model_.is20bitfile = true;
+    } else {
+      model_.is20bitfile = false;
+      if (bits >= 25) return rejection(kAiffTooWide);
+    }
+    return std::nullopt;
+  }
+
+  // A new session buffer of `size` bytes in place of the previous one, which
+  // is released first, so two recordings are never held at once.
+  ByteBuffer& newSessionBuffer(int64_t size) {
+    model_.dataalsmemoryblock.reset();
+    model_.dataalsmemoryblockpointer = nullptr;
+    try {
+      model_.dataalsmemoryblock = std::make_unique<ByteBuffer>(size);
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory{};
+    }
+    ByteBuffer& buffer = *model_.dataalsmemoryblock;
+    model_.dataalsmemoryblockpointer = buffer.data();
+    adviseHugePages(buffer.data(), size);
+    return buffer;
+  }
+
+  // Reads `count` bytes at file position `pos` straight into the buffer at
+  // `offset`. Bytes the file no longer supplies stay zero.
+  void readInto(ByteBuffer& buffer, int64_t pos, int64_t offset, int64_t count) {
+    if (count > 0 && file_.readInto(pos, buffer, offset, count) < 0) throw ReadFailure{};
+  }
+
+  void copyWav(int64_t dataStart, int64_t length, const char* status) {
+    ByteBuffer& buffer = newSessionBuffer(length);
+    progress_.StatusText(status);
+    copying_ = true;
+    if (length < kPiece) {
+      readInto(buffer, dataStart, 0, length);
+    } else {
+      const int64_t pieces = length / kPiece;
+      for (int64_t i = 0; i < pieces; ++i) {
+        progress_.VerlaufDerArbeit(pieces, i);
+        readInto(buffer, dataStart + i * kPiece, i * kPiece, kPiece);
+      }
+      readInto(buffer, dataStart + pieces * kPiece, pieces * kPiece, length - pieces * kPiece);
+    }
+    finishCopy();
+  }
+
+  // Progress comes at the sample starts that are multiples of 5 MiB: every
+  // 5 MiB for 8 and 16 bit, every 15 MiB for 24 bit. Between the reports the
+  // samples are read into their place in smaller pieces and rewritten there
+  // while the piece is still in the cache.
+  void copyAiff(int64_t dataStart, int64_t length, int64_t width) {
+    ByteBuffer& buffer = newSessionBuffer(length);
+    progress_.StatusText(width == 3   ? "Loading 24-Bit AIFF-File, please wait..."
+                         : width == 2 ? "Loading 16-Bit AIFF-File, please wait..."
+                                      : "Loading 8-Bit AIFF-File, please wait...");
+    copying_ = true;
+    const int64_t reportEvery = width == 3 ? 3 * kPiece : kPiece;
+    const int64_t piece = width == 3 ? 3 * 256 * 1024 : 1024 * 1024;  // whole samples
+    uint8_t* p = buffer.data();
+    for (int64_t segment = 0; segment < length; segment += reportEvery) {
+      progress_.VerlaufDerArbeit(length - 1, segment);
+      const int64_t segmentEnd = std::min(length, segment + reportEvery);
+      for (int64_t at = segment; at < segmentEnd; at += piece) {
+        const int64_t count = std::min(piece, segmentEnd - at);
+        readInto(buffer, dataStart + at, at, count);
+        if (width == 3) aiffToWav24(p + at, count);
+        else if (width == 2) aiffToWav16(p + at, count);
+        else aiffToWav8(p + at, count);
+      }
+    }
+    finishCopy();
+  }
+
+  void finishCopy() {
+    progress_.VerlaufDerArbeit(0, 0);
+    progress_.StatusText("");
+    copying_ = false;
+  }
+
+  SessionReadResult succeed(const FileRef& ref) {
+    model_.shortfilename = ref.name();
+    model_.longfilename = ref.nativePath();
+    model_.convertiondone = false;
+    SessionReadResult result;
+    result.ok = true;
+    result.end = SessionReadEnd::Loaded;
+    result.stereoToMonoEnabled = model_.Channels == 2;
+    if (model_.Channels == 2 && inputs_.stereoToMono) stereotomono(model_, progress_);
+    result.to16BitEnabled = model_.BitDepth == 24;
+    if (model_.BitDepth == 24 && inputs_.to16Bit) convert24to16bit(model_, progress_);
+    model_.recomputeFrameSizes();
+    return result;
+  }
+
+  SessionReadResult refuse() {
+    file_.close();
+    return {};
+  }
+
+  SessionReadResult reject(const std::string& message) {
+    file_.close();
+    if (host_.closeFile) host_.closeFile();
+    else model_.closeSession();
+    progress_.StatusText(message);
+    SessionReadResult result;
+    result.end = SessionReadEnd::Rejected;
+    result.message = message;
+    result.sessionClosed = true;
+    return result;
+  }
+
+  // A failure while the samples were moving leaves the bar up; take it down
+  // before the session is closed and the message shown.
+  SessionReadResult rejectDuringCopy(const char* message) {
+    if (copying_) progress_.VerlaufDerArbeit(0, 0);
+    copying_ = false;
+    return reject(message);
+  }
+
+  const std::string& path_;
+  SessionModel& model_;
+  Progress& progress_;
+  const SessionReadInputs& inputs_;
+  const SessionReaderHost& host_;
+  BinaryReader file_;
+  HeaderWindow header_;
+  bool copying_ = false;
+};
+
+}  // namespace
+
+double x80toDouble(const std::array<uint8_t, 10>& b) {
+  const auto w = int16_t(uint16_t((b[0] << 8) | b[1]));
+  const uint32_t hi = (uint32_t(b[2]) << 24) | (uint32_t(b[3]) << 16) | (uint32_t(b[4]) << 8) | uint32_t(b[5]);
+  const uint32_t lo = (uint32_t(b[6]) << 24) | (uint32_t(b[7]) << 16) | (uint32_t(b[8]) << 8) | uint32_t(b[9]);
+  const bool negative = w < 0;
+  const double e = negative ? double(w) + 32768.0 : double(w);
+  double magnitude;
+  if (e == 0 && hi == 0 && lo == 0) {
+    magnitude = 0;
+  } else if (e == 32767) {
+    magnitude = 1.79769313486231e308;
+  } else {
+    magnitude = (double(hi) * 4294967296.0 + double(lo)) * std::pow(2.0, e - 16383.0 - 63.0);
+  }
+  return magnitude * (negative ? -1.0 : 1.0);
+}
+
+SessionReadResult Einlesen_FuellePuffer(const std::string& path, SessionModel& model, Progress& progress,
+                                        const SessionReadInputs& inputs, const SessionReaderHost& host) {
+  return Reader(path, model, progress, inputs, host).run();
+}
+
+}  // namespace km
