@@ -1,9 +1,9 @@
 // Kerfmill: cuts a long recording of notes into one WAV file per note.
 
-#include <QApplication>
-#include <cstdlib>
+#include <QMetaObject>
+#include <QStringList>
 
-#include "mainwindow/MainWindow.h"
+#include "app/App.h"
 #include "session/FileTypes.h"
 
 int main(int argc, char* argv[]) {
@@ -14,10 +14,13 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
 
   km::FileTypes::Initialize();
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Kerfmill"));
-  QApplication::setOrganizationName(QStringLiteral("Kerfmill"));
+  km::App app(argc, argv);
 
-  km::MainWindowInstance().show();
-  return app.exec();
+  // The documents named on the command line (Qt's own options removed). The
+  // start-up events run inside the event loop, where the application object
+  // catches whatever a window's start-up throws.
+  const QStringList documents = km::App::arguments().mid(1);
+  QMetaObject::invokeMethod(
+      &app, [&app, documents] { app.RaiseStartEvents(documents); }, Qt::QueuedConnection);
+  return km::App::exec();
 }

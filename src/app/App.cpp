@@ -1,0 +1,147 @@
+#include "app/App.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QIcon>
+#include <QMessageBox>
+#include <QUrl>
+#include <exception>
+#include <new>
+
+#include "app/Pictures.h"
+#include "mainwindow/MainWindow.h"
+
+#ifndef KERFMILL_VERSION_MAJOR
+#error "the build sets KERFMILL_VERSION_MAJOR, _MINOR and _PATCH from the project version"
+#endif
+#define KM_STR2(x) #x
+#define KM_STR(x) KM_STR2(x)
+
+namespace km {
+
+namespace {
+
+App* theApp = nullptr;
+
+// The instant the program was built, fixed so that every build of one
+// version reads the same: 2024-10-15 19:53:20 UTC.
+constexpr qint64 kBuildSecondsSinceEpoch = 1729022000;
+
+}  // namespace
+
+const char* const App::DefaultLoopmereBundleID = "org.loopmere.Loopmere";
+const char* const App::DefaultMakerSiteURL = "https://kerfmill.example.org/";
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv),
+      MajorVersion(KERFMILL_VERSION_MAJOR),
+      MinorVersion(KERFMILL_VERSION_MINOR),
+      BugVersion(KERFMILL_VERSION_PATCH),
+      NonReleaseVersion(0),
+      StageCode(3),
+      Version(QStringLiteral(KM_STR(KERFMILL_VERSION_MAJOR) "." KM_STR(KERFMILL_VERSION_MINOR) "." KM_STR(
+          KERFMILL_VERSION_PATCH))),
+      PackageInfo(QStringLiteral("Kerfmill")) ,
+      LongVersion(QStringLiteral("Kerfmill %1, %2").arg(Version, QUrl(QString::fromLatin1(DefaultMakerSiteURL)).host())) {
+  if (theApp) qFatal("Kerfmill: a second application object was made");
+  theApp = this;
+  setApplicationName(QStringLiteral("Kerfmill"));
+  setOrganizationName(QStringLiteral("Kerfmill"));
+  setApplicationVersion(Version);
+  setDesktopFileName(QStringLiteral("kerfmill"));
+  setWindowIcon(QIcon(ProductIconResourcePath()));
+}
+
+App::~App() {
+  if (theApp == this) theApp = nullptr;
+}
+
+App& AppInstance() {
+  if (!theApp) qFatal("Kerfmill: the application object is used before it was made");
+  return *theApp;
+}
+
+QDateTime App::BuildDateTime() const { return QDateTime::fromSecsSinceEpoch(kBuildSecondsSinceEpoch); }
+
+// ---- Document events ----
+
+FileRef App::DocumentFromArgument(const QString& argument) {
+  if (argument.isEmpty()) return {};
+  if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+    const QUrl url(argument);
+    if (!url.isValid() || !url.isLocalFile()) return {};
+    const QString local = url.toLocalFile();
+    return local.isEmpty() ? FileRef() : FileRef(QDir::cleanPath(local).toStdString());
+  }
+  // Any other address (http:, smb: ...) names no local document.
+  const qsizetype colon = argument.indexOf(QLatin1String("://"));
+  if (colon > 0 && !argument.left(colon).contains(QLatin1Char('/'))) return {};
+  return FileRef(QFileInfo(argument).absoluteFilePath().toStdString());
+}
+
+void App::RaiseStartEvents(const QStringList& documents) {
+  Event_Open();
+  if (documents.isEmpty()) {
+    Event_NewDocument();
+    return;
+  }
+  for (const QString& document : documents) Event_OpenDocument(DocumentFromArgument(document));
+}
+
+void App::Event_Open() {
+  // The windows do their start-up work in the main window's open handler.
+}
+
+void App::Event_OpenDocument(const FileRef& item) {
+  // Remember the document first: the main window's open handler, which runs
+  // when the window is first made below, loads it from there.
+  if (!item.isNull() && item.exists() && item.isReadable() && commandlinefolderitem.isNull())
+    commandlinefolderitem = item;
+  MainWindowInstance().show();
+}
+
+void App::Event_NewDocument() { MainWindowInstance().show(); }
+
+bool App::event(QEvent* event) {
+  if (event->type() == QEvent::FileOpen) {
+    const auto* open = static_cast<QFileOpenEvent*>(event);
+    const QString file = open->file();
+    Event_OpenDocument(file.isEmpty() ? FileRef() : FileRef(file.toStdString()));
+    return true;
+  }
+  return QApplication::event(event);
+}
+
+// ---- Exceptions never cross the event loop ----
+
+bool App::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    ReportUnexpectedFailure(QStringLiteral("Sorry, not enough memory."));
+  } catch (const std::exception& e) {
+    ReportUnexpectedFailure(QStringLiteral("Sorry, an unexpected error occurred: ") + QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ReportUnexpectedFailure(QStringLiteral("Sorry, an unexpected error occurred."));
+  }
+  return false;
+}
+
+void App::ReportUnexpectedFailure(const QString& what) {
+  // A failure while the message itself is being put up is not reported again.
+  if (reporting_) return;
+  reporting_ = true;
+  try {
+    // Not modal and not waited for: the handler that failed has already
+    // returned, and the program goes on in a clean state.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kerfmill"), what, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("unexpectedFailureMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  } catch (...) {
+  }
+  reporting_ = false;
+}
+
+}  // namespace km
