@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/WaveformCanvas.h"
 
@@ -43,9 +44,6 @@ QFont systemFont(int pixelSize) {
   font.setPixelSize(pixelSize);
   return font;
 }
-
-// The picture of the linear fade curve; a null picture when the resource is missing.
-QPixmap fadelinearPicture() { return QPixmap(QStringLiteral(":/fadelinear.bmp")); }
 
 QSlider* newSlider(QWidget* parent, const QString& name, int value, int minimum, int maximum) {
   auto* slider = new QSlider(Qt::Horizontal, parent);
@@ -361,7 +359,8 @@ void MainWindow::CreateControls0() {
   // it is still disabled.
   BevelButton1 = new QToolButton(content_);
   BevelButton1->setObjectName(QStringLiteral("BevelButton1"));
-  BevelButton1->setIcon(QIcon(fadelinearPicture()));
+  const QPixmap* linear = fadelinear();  // none when the picture cannot be read
+  BevelButton1->setIcon(linear ? QIcon(*linear) : QIcon());
   place(BevelButton1, 277, 520, 44, 24);
   BevelButton1->setEnabled(false);
   BevelButton1->setCheckable(true);
@@ -369,7 +368,7 @@ void MainWindow::CreateControls0() {
   BevelButton1->setFocusPolicy(Qt::NoFocus);
   BevelButton1->setFont(systemFont(12));
   BevelButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  BevelButton1->setIconSize(QSize(40, 20));
+  BevelButton1->setIconSize(QSize(36, 18));  // the fade pictures' own size
   setTip(BevelButton1, QStringLiteral("Fade Type"),
          QStringLiteral("Choose between a linear and a 2xlinear fade-type. Applies to fade-in and "
                         "-out."));

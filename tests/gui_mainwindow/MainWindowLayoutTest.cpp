@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaveformCanvas.h"
@@ -157,7 +158,6 @@ void MainWindowLayoutTest::window() {
   // The single instance: one window, however often it is asked for.
   MainWindow* first = &km::MainWindowInstance();
   QCOMPARE(&km::MainWindowInstance(), first);
-  delete first;
 }
 
 void MainWindowLayoutTest::namesInCreationOrder() {
@@ -453,15 +453,10 @@ void MainWindowLayoutTest::specialStates() {
   // The fade-type toggle: linear-fade picture from the start, no focus.
   QCOMPARE(window.BevelButton1->focusPolicy(), Qt::NoFocus);
   QCOMPARE(window.BevelButton1->toolButtonStyle(), Qt::ToolButtonIconOnly);
-  const QPixmap linear(QStringLiteral(":/fadelinear.bmp"));
-  QCOMPARE(window.BevelButton1->icon().isNull(), linear.isNull());
-  if (!linear.isNull()) {
-    const QSize size = linear.size().boundedTo(window.BevelButton1->iconSize());
-    QCOMPARE(window.BevelButton1->icon().pixmap(size).toImage().convertToFormat(QImage::Format_RGB32),
-             linear.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                 .toImage()
-                 .convertToFormat(QImage::Format_RGB32));
-  }
+  const QPixmap* linear = km::fadelinear();
+  QVERIFY(linear);
+  QCOMPARE(window.BevelButton1->iconSize(), linear->size());
+  QCOMPARE(window.BevelButton1->icon().pixmap(linear->size()).toImage(), linear->toImage());
   // The progress bar shows no text; the canvas takes no focus and tracks the mouse.
   QVERIFY(!window.ProgressBar1->isTextVisible());
   QCOMPARE(window.Canvas1->focusPolicy(), Qt::NoFocus);
