@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QFrame>
@@ -126,6 +127,11 @@ const QColor kFrameWhite(255, 255, 255);
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   Layout();
   CreateControls();
+  // Long operations let the event loop run through this hook; a hook that a
+  // test installed first stays in place.
+  EventLoopHook previous = setEventLoopHook(
+      [](int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); });
+  if (previous) setEventLoopHook(std::move(previous));
 }
 
 MainWindow::~MainWindow() = default;

@@ -13,10 +13,20 @@
 //   push buttons, the fade-type toggle and check boxes: clicked, that is a
 //   click by the user or click() in code; setChecked() in code runs no handler.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "detection/Detection.h"
+#include "detection/RegionList.h"
+#include "detection/ZoomGeometry.h"
+#include "export/RegionRange.h"
+#include "platform/Progress.h"
+#include "session/SessionModel.h"
 
 class QCheckBox;
 class QFrame;
@@ -36,7 +46,7 @@ namespace km {
 class LineControl;
 class WaveformCanvas;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public Progress {
   Q_OBJECT
  public:
   // Content area of the window; nothing resizes it.
@@ -110,6 +120,48 @@ class MainWindow : public QMainWindow {
   QCheckBox* PushButton4 = nullptr;      // "Normalize" (a check box)
   QPushButton* PushButton1 = nullptr;    // "Open"
 
+  // ---- Session, detection and selection state ---------------------------
+  // The window owns the one session and everything derived from it; the
+  // other windows read and write these directly and then ask for a redraw.
+  SessionModel session;          // buffer, format, names, peak level
+  ZoomGeometry zoom;             // horizzoom, widthOversampling, GrafikOversampling, drawingpicture, zoomfaktor
+  OverviewBuffers overview;      // GrafikPufferMax, GrafikPufferMin
+  RegionList regions;            // startpunkte, endpunkte
+  DetectionParameters detection; // xTreshold, xgaplength, minimallength, xrelease, expand short
+  RegionByteRange range;         // xstart, xend: the region last mapped to bytes
+  int64_t selecteditemnumber = 0;  // selected region, 0 = none
+  int64_t zuletztgezeichnet = 0;   // region the preview drew last, 0 = none
+  bool dlgTestistan = false;       // the preview window is open
+  bool ClickedFromListbox = false; // the selection came from the preview's list
+  std::string SampleCDNames;       // names list: word n names region n
+  int64_t Regionwithnames = 0;     // its word count
+  QImage offscreenCanvas1;         // the canvas's off-screen picture
+
+  // ---- Detection and drawing ----------------------------------------------
+  // Thin calls into src/detection with this window's state and control values.
+  void ZoomEinstellungen();       // geometry from "XXL Zoom", new blank picture, slider/scroll ranges
+  void StandardEinstellungen();   // detection defaults: sliders, parameters, detection
+  void FuelleGrafikPuffer();      // overview buffers and peak level (status, progress, Cancel)
+  void aktualisieregaplength();   // xgaplength from Slider5
+  void aktualisierextreshold();   // xTreshold from Slider1, and the threshold caption
+  void aktualisiereminimallength();  // minimallength from Slider3
+  void aktualisiererelease();     // xrelease from Slider2 and "x4"
+  void berechneschnittpunkte();   // region list, count caption, names-in-use flag
+  void ZeichneGrafik();           // waveform and region boxes into the picture, then DisplayGrafik
+  void ZeichneSchnittpunkte();    // region boxes only
+  void DisplayGrafik();           // asks Canvas1 to repaint
+  // The names-in-use flag: "Sample CD" (PushButton8) shown bold.
+  bool namesInUse() const;
+  void setNamesInUse(bool inUse);
+
+  // ---- Progress reporting (the km::Progress of every long operation) -----
+  void StatusText(const std::string& text) override;
+  void VerlaufDerArbeit(int64_t total, int64_t done) override;
+  void abbrechen_einschalten() override;
+  void abbrechen_ausschalten() override;
+  bool abbrechengeklickt() const override { return abbrechengeklickt_; }
+  void setAbbrechengeklickt(bool clicked) override { abbrechengeklickt_ = clicked; }
+
   // ---- Window events -----------------------------------------------------
   // Run once by MainWindowInstance() after construction, and by a close.
   virtual void Event_Open();
@@ -161,6 +213,11 @@ class MainWindow : public QMainWindow {
   void applyTabOrder();
 
   QWidget* content_ = nullptr;
+  bool abbrechengeklickt_ = false;
+  // The whole percent the progress bar last showed. Kept here because the bar
+  // resets its own value when its range changes, and the first report of an
+  // operation compares with the value that the previous one left.
+  double progressValue_ = 0;
   std::vector<std::pair<int, QWidget*>> tabIndexes_;
 };
 

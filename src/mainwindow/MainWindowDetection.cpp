@@ -1,0 +1,104 @@
+// The main window's detection and drawing operations: each passes the
+// window's state and the values of its controls to src/detection and shows
+// what comes back on the controls.
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "detection/OverviewBuild.h"
+#include "detection/WaveformDrawing.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WaveformCanvas.h"
+
+namespace km {
+
+void MainWindow::ZoomEinstellungen() {
+  const ZoomControls ranges =
+      km::ZoomEinstellungen(zoom, CheckBox4->isChecked(), Canvas1->width(), Canvas1->height());
+  // A new range never moves these values (the zoom slider stays at or below
+  // 60, the scroll bar is reset by its callers), so no handler needs to run.
+  const QSignalBlocker zoomBlocker(Slider4);
+  Slider4->setMaximum(ranges.slider4Maximum);
+  const QSignalBlocker scrollBlocker(ScrollBar1);
+  ScrollBar1->setMaximum(ranges.scrollBar1Maximum);
+}
+
+void MainWindow::StandardEinstellungen() {
+  const StandardSettings defaults =
+      km::StandardEinstellungen(zoom, detection, regions, overview, session, selecteditemnumber,
+                                CheckBox4->isChecked(), CheckBox3->isChecked(), SampleCDNames, Regionwithnames);
+  if (defaults.zoom) {
+    const QSignalBlocker zoomBlocker(Slider4);
+    Slider4->setMaximum(defaults.zoom->slider4Maximum);
+    const QSignalBlocker scrollBlocker(ScrollBar1);
+    ScrollBar1->setMaximum(defaults.zoom->scrollBar1Maximum);
+  }
+  // The parameters and the detection above already follow these positions;
+  // the sliders' handlers must not run a second detection while they move.
+  struct Move { QSlider* slider; int value; };
+  const Move moves[] = {{Slider4, defaults.sliders.slider4Value}, {Slider1, defaults.sliders.slider1Value},
+                        {Slider3, defaults.sliders.slider3Value}, {Slider5, defaults.sliders.slider5Value},
+                        {Slider2, defaults.sliders.slider2Value}, {Slider6, defaults.sliders.slider6Value}};
+  for (const Move& m : moves) {
+    const QSignalBlocker blocker(m.slider);
+    m.slider->setValue(m.value);
+  }
+  StaticText2->setText(QString::fromStdString(defaults.thresholdCaption));
+  GroupBox1->setTitle(QString::fromStdString(defaults.count.caption));
+  if (defaults.count.namesInUse) setNamesInUse(*defaults.count.namesInUse);
+}
+
+void MainWindow::FuelleGrafikPuffer() { km::FuelleGrafikPuffer(zoom, session, overview, *this); }
+
+void MainWindow::aktualisieregaplength() {
+  km::aktualisieregaplength(detection, overview, zoom, Slider5->value(), Slider5->maximum());
+}
+
+void MainWindow::aktualisierextreshold() {
+  StaticText2->setText(
+      QString::fromStdString(km::aktualisierextreshold(detection, Slider1->value(), Slider1->maximum())));
+}
+
+void MainWindow::aktualisiereminimallength() {
+  km::aktualisiereminimallength(detection, overview, zoom, Slider3->value(), Slider3->maximum());
+}
+
+void MainWindow::aktualisiererelease() {
+  km::aktualisiererelease(detection, overview, zoom, Slider2->value(), CheckBox3->isChecked(), Slider2->maximum());
+}
+
+void MainWindow::berechneschnittpunkte() {
+  const RegionCount count =
+      km::berechneschnittpunkte(regions, overview, zoom, detection, session, SampleCDNames, Regionwithnames);
+  GroupBox1->setTitle(QString::fromStdString(count.caption));
+  if (count.namesInUse) setNamesInUse(*count.namesInUse);
+}
+
+void MainWindow::ZeichneGrafik() {
+  const RegionMarks marks{selecteditemnumber, namesInUse(), SampleCDNames};
+  if (km::ZeichneGrafik(zoom, overview, regions, session, CheckBox2->isChecked(), marks)) DisplayGrafik();
+}
+
+void MainWindow::ZeichneSchnittpunkte() {
+  const RegionMarks marks{selecteditemnumber, namesInUse(), SampleCDNames};
+  km::ZeichneSchnittpunkte(zoom, regions, session, CheckBox2->isChecked(), marks);
+}
+
+void MainWindow::DisplayGrafik() { Canvas1->update(); }
+
+bool MainWindow::namesInUse() const { return PushButton8->font().bold(); }
+
+void MainWindow::setNamesInUse(bool inUse) {
+  QFont f = PushButton8->font();
+  if (f.bold() == inUse) return;
+  f.setBold(inUse);
+  PushButton8->setFont(f);
+}
+
+}  // namespace km
