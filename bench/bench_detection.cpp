@@ -2,8 +2,10 @@
 // against one plain pass over the same bytes, a detection rerun and a redraw
 // in both geometries. Run: build-*/bench/bench_detection
 //
-// The ratio that matters is Overview/<depth> over PlainPass/<depth>; both run
-// over the same buffer in the same process.
+// The ratio that matters is Overview/<depth> over PlainPass/<depth> (every
+// byte read and summed one at a time) and over PlainPassWords/<depth> (the
+// same bytes eight at a time, bound by memory); all run over the same buffer
+// in the same process.
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +41,7 @@ std::unique_ptr<km::SessionModel> makeSession(int64_t bitDepth, int64_t channels
   const int64_t frames = bytes / fb;
   const double full = bitDepth == 16 ? 32767.0 : 8388607.0;
   uint64_t noise = 88172645463325252ull;
-  const int64_t note = 48000 * 4, gap = 48000;
+  const int64_t note = 48000 * 4, gap = 48000 * 2;
   for (int64_t f = 0; f < frames; ++f) {
     const int64_t t = f % (note + gap);
     noise ^= noise << 13; noise ^= noise >> 7; noise ^= noise << 17;
@@ -74,6 +76,23 @@ void PlainPass(benchmark::State& state) {
   for (auto _ : state) {
     uint64_t sum = 0;
     for (int64_t i = 0; i < n; ++i) sum += p[i];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * n);
+}
+
+// The same bytes read eight at a time: as fast as memory delivers them.
+void PlainPassWords(benchmark::State& state) {
+  km::SessionModel& s = session(state.range(0));
+  const uint8_t* p = s.dataalsmemoryblock->data();
+  const int64_t n = s.dataalsmemoryblock->size();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (int64_t i = 0; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      sum += w;
+    }
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(state.iterations() * n);
@@ -143,8 +162,10 @@ void Redraw(benchmark::State& state) {
 
 // Arguments: bit depth; for the overview also 0 = normal, 1 = "XXL Zoom".
 BENCHMARK(PlainPass)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PlainPassWords)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Overview)->Args({24, 0})->Args({24, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainPass)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PlainPassWords)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Overview)->Args({16, 0})->Args({16, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // Argument: 0 = normal, 1 = "XXL Zoom"; for the redraw also 1 = "Full view".
 BENCHMARK(DetectionRerun)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
