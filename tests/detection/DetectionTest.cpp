@@ -226,6 +226,20 @@ TEST(Detection, MergeDropReleaseAndClamp) {
   }
 }
 
+TEST(Detection, ReleaseFromTheSliderWithX4) {
+  // U = 4000 cells on a 64-pixel picture (widthOversampling 16): slider 1 gives
+  // trunc(4000 * 0.01 / 16) = 2 cells, "x4" makes it 8.
+  ZoomGeometry g = unitGeometry();
+  const OverviewBuffers b = cellsOf(4000);
+  for (bool x4 : {false, true}) {
+    DetectionParameters p = threshold(1);
+    km::aktualisiererelease(p, b, g, 1, x4);
+    EXPECT_EQ(detect(4000, {{100, 200, 9}, {3990, 3999, 9}}, p),
+              (Regions{{100, x4 ? 208 : 202}, {3990, x4 ? 4000 : 4000}}))
+        << x4;
+  }
+}
+
 TEST(Detection, ExpandShortAgainstTheLongestRegion) {
   struct Case { const char* name; std::vector<Loud> loud; int v; int64_t release; Regions want; };
   const Case cases[] = {
