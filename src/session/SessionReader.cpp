@@ -354,6 +354,9 @@ class Reader {
     if (model_.Channels == 2 && inputs_.stereoToMono) stereotomono(model_, progress_);
     result.to16BitEnabled = model_.BitDepth == 24;
     if (model_.BitDepth == 24 && inputs_.to16Bit) convert24to16bit(model_, progress_);
+    // A recording shorter than one frame has nothing left once the
+    // conversions have dropped the partial frame.
+    if (model_.bufferSize() < 1) return reject(kNoData);
     model_.recomputeFrameSizes();
     return result;
   }
