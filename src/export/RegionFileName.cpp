@@ -48,7 +48,10 @@ std::string formatRegionNumber(int64_t n) {
   return buf;
 }
 
-int64_t namesWordCount(const std::string& SampleCDNames) {
+namespace {
+// Number of fields of the trimmed names list at single blanks (what the
+// naming window keeps as Regionwithnames); 0 for an empty list.
+int64_t wordCount(const std::string& SampleCDNames) {
   std::string t = trimmedBlanks(SampleCDNames);
   if (t.empty()) return 0;
   int64_t fields = 1;
@@ -56,6 +59,7 @@ int64_t namesWordCount(const std::string& SampleCDNames) {
     if (c == ' ') ++fields;
   return fields;
 }
+}  // namespace
 
 std::string regionWord(const std::string& SampleCDNames, int64_t n) {
   if (n < 1) return {};
@@ -87,7 +91,7 @@ std::string regionFileName(const std::string& longfilename, int64_t n, bool name
 
   if (endsWithNoCase(name, ".wav")) name.resize(name.size() - 4);
   name.append("_").append(formatRegionNumber(n));
-  if (namesInUse && namesWordCount(SampleCDNames) >= 1)
+  if (namesInUse && wordCount(SampleCDNames) >= 1)
     name.append("_").append(sanitizeRegionWord(regionWord(SampleCDNames, n)));
   name.append(".wav");
   name = removeAllNoCase(name, ".aiff");

@@ -13,8 +13,6 @@ namespace km {
 // n with at least three digits, zero-padded on the left: 1 -> "001", 1000 -> "1000".
 std::string formatRegionNumber(int64_t n);
 
-// Number of fields of the trimmed names list at single blanks; 0 for an empty list.
-int64_t namesWordCount(const std::string& SampleCDNames);
 // Word n (counted from 1) of the names list split at single blanks; empty
 // when the list has no such field.
 std::string regionWord(const std::string& SampleCDNames, int64_t n);

@@ -81,24 +81,23 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
   if (!openToolTarget(path, sessionPath, src)) return false;
 
   int64_t c = 0, bits = 0, d = 0, s = 0, e = 0;
-  bool dataFits = false;
   RiffWalker walk(src);
   RiffChunk ch;
   RiffStep step;
   while ((step = walk.next(ch)) == RiffStep::Chunk) {
+    if (!ch.fits) return false;  // cut off: the rewrite would have to invent bytes
     if (ch.id == "fmt") {
       uint8_t fmt[16];
-      if (ch.size < 16 || !ch.fits || !src.readAt(ch.payload, fmt, 16)) return false;
+      if (ch.size < 16 || !src.readAt(ch.payload, fmt, 16)) return false;
       if (static_cast<int16_t>(le16(fmt)) > 1) return false;
       c = static_cast<int16_t>(le16(fmt + 2));
       bits = static_cast<int16_t>(le16(fmt + 14));
     } else if (ch.id == "data") {
       d = ch.payload;
       s = ch.size;
-      dataFits = ch.fits;
     } else if (ch.id == "smpl") {
       uint8_t head[36];
-      if (ch.size < 36 || !ch.fits || !src.readAt(ch.payload, head, 36)) return false;
+      if (ch.size < 36 || !src.readAt(ch.payload, head, 36)) return false;
       int64_t loops = static_cast<int32_t>(le32(head + 28));
       if (loops > (static_cast<int64_t>(ch.size) - 36) / 24) return false;
       for (int64_t i = 0; i < loops; ++i) {
@@ -111,7 +110,6 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
   }
   if (step == RiffStep::Malformed) return false;
   if (!(bits > 0 && c > 0 && s > 0 && e > 0 && d > 0)) return false;
-  if (!dataFits) return false;  // the cut would have to read data the file does not hold
 
   const int64_t b = (bits + 7) / 8;
   const int64_t frame = c * b;
@@ -157,21 +155,20 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
   RiffWalker walk(src);
   RiffChunk ch;
   RiffStep step;
-  bool dataFits = true;
   while ((step = walk.next(ch)) == RiffStep::Chunk) {
+    if (!ch.fits) return false;
     if (ch.id == "fmt") {
       uint8_t fmt[16];
-      if (ch.size < 16 || !ch.fits || !src.readAt(ch.payload, fmt, 16)) return false;
+      if (ch.size < 16 || !src.readAt(ch.payload, fmt, 16)) return false;
       if (static_cast<int16_t>(le16(fmt)) > 1) return false;
       channels = static_cast<int16_t>(le16(fmt + 2));
       w = static_cast<int16_t>(le16(fmt + 14));
     } else if (ch.id == "data") {
       start = ch.payload;
       end = start + ch.size;
-      dataFits = ch.fits;
     }
   }
-  if (step == RiffStep::Malformed || !dataFits) return false;
+  if (step == RiffStep::Malformed) return false;
   if (w != 8 && w != 16 && w != 24) {
     progress.VerlaufDerArbeit(0, 0);
     return false;
