@@ -6,6 +6,20 @@
 // Everything here takes plain values: the main window reads its sliders and
 // check boxes, passes their values in, and shows what comes back (captions,
 // slider positions, the bold state of "Sample CD").
+//
+// The main window's order of calls:
+//   open:        ZoomEinstellungen(xxl), StandardEinstellungen, ZeichneGrafik
+//   load:        StandardEinstellungen, FuelleGrafikPuffer, StandardEinstellungen,
+//                ZeichneGrafik (berechneschnittpunkte runs inside StandardEinstellungen)
+//   a detection slider or "x4": the matching aktualisiere... (Slider6 only
+//                stores expandShort), berechneschnittpunkte, ZeichneGrafik
+//   zoom slider: geometry.zoomfaktor = value * 0.5, ZeichneGrafik
+//   "Full view": berechneschnittpunkte, ZeichneGrafik
+//   "XXL Zoom" confirmed: ZoomEinstellungen, then with data StandardEinstellungen,
+//                FuelleGrafikPuffer, StandardEinstellungen, ZeichneGrafik
+// After each: show the returned captions, set the returned slider positions
+// (with their change handlers blocked) and the "Sample CD" bold state when
+// one is returned, and repaint the canvas when ZeichneGrafik returns true.
 
 #include <cstdint>
 #include <optional>
