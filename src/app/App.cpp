@@ -42,7 +42,7 @@ App::App(int& argc, char** argv)
       StageCode(3),
       Version(QStringLiteral(KM_STR(KERFMILL_VERSION_MAJOR) "." KM_STR(KERFMILL_VERSION_MINOR) "." KM_STR(
           KERFMILL_VERSION_PATCH))),
-      PackageInfo(QStringLiteral("Kerfmill")) ,
+      PackageInfo(QStringLiteral("Kerfmill")),
       LongVersion(QStringLiteral("Kerfmill %1, %2").arg(Version, QUrl(QString::fromLatin1(DefaultMakerSiteURL)).host())) {
   if (theApp) qFatal("Kerfmill: a second application object was made");
   theApp = this;
@@ -77,7 +77,7 @@ FileRef App::DocumentFromArgument(const QString& argument) {
   // Any other address (http:, smb: ...) names no local document.
   const qsizetype colon = argument.indexOf(QLatin1String("://"));
   if (colon > 0 && !argument.left(colon).contains(QLatin1Char('/'))) return {};
-  return FileRef(QFileInfo(argument).absoluteFilePath().toStdString());
+  return FileRef(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()).toStdString());
 }
 
 void App::RaiseStartEvents(const QStringList& documents) {
@@ -133,12 +133,12 @@ void App::ReportUnexpectedFailure(const QString& what) {
   if (reporting_) return;
   reporting_ = true;
   try {
-    // Not modal and not waited for: the handler that failed has already
-    // returned, and the program goes on in a clean state.
+    // Shown, not waited for: the handler that failed has already returned,
+    // and the program goes on in a clean state once the box is closed.
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kerfmill"), what, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("unexpectedFailureMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    box->show();
   } catch (...) {
   }
   reporting_ = false;

@@ -157,7 +157,10 @@ void App::VerbindeZweiFenster(QWidget* parent, QWidget* child) {
     const QPoint pos = child->pos();
     child->setWindowFlags((child->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
     child->move(pos);
-    if (wasVisible) child->show();
+    if (wasVisible) {
+      child->show();
+      child->move(pos);  // again, now that the frame is known
+    }
   }
   // Kept above the parent by the window manager.
   parent->winId();

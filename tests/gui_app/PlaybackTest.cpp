@@ -1,0 +1,422 @@
+// Playing a WAV image from memory. The image is decoded into what the audio
+// output takes; with the private audio server of ./test.sh (a null sink) the
+// sound is really played and recorded from the sink's monitor, and its level,
+// pitch and length are checked. Without an audio server every call returns
+// quietly.
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "AppTestMain.h"
+#include "app/wavPlayModule.h"
+#include "platform/ByteBuffer.h"
+
+namespace play = km::wavPlayModule;
+
+namespace {
+
+constexpr int kRecordRate = 48000;
+const char* const kSink = "kerfmill_null";
+
+void putLE(QByteArray& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+QByteArray chunk(const char* id, const QByteArray& payload, int64_t declared = -1) {
+  QByteArray out(id, 4);
+  putLE(out, static_cast<uint32_t>(declared < 0 ? payload.size() : declared), 4);
+  out += payload;
+  if (payload.size() & 1) out.append('\0');
+  return out;
+}
+
+QByteArray fmtPayload(int tag, int channels, int rate, int bits) {
+  QByteArray f;
+  const int frame = channels * ((bits + 7) / 8);
+  putLE(f, tag, 2);
+  putLE(f, channels, 2);
+  putLE(f, rate, 4);
+  putLE(f, rate * frame, 4);
+  putLE(f, frame, 2);
+  putLE(f, bits, 2);
+  return f;
+}
+
+QByteArray riff(const QByteArray& chunks, const char* form = "WAVE", const char* riffId = "RIFF") {
+  QByteArray out(riffId, 4);
+  putLE(out, static_cast<uint32_t>(chunks.size() + 4), 4);
+  out += QByteArray(form, 4);
+  out += chunks;
+  return out;
+}
+
+// Samples in their stored form: 8-bit offset by 128, the others signed.
+QByteArray samplesAs(int bits, const std::vector<int32_t>& values) {
+  QByteArray out;
+  for (int32_t v : values) {
+    if (bits == 8) out.append(static_cast<char>(v + 128));
+    else putLE(out, static_cast<uint32_t>(v), (bits + 7) / 8);
+  }
+  return out;
+}
+
+// A region WAV image as the preview builds it: the 44-byte PCM header, then
+// the samples.
+QByteArray regionImage(int bits, int channels, int rate, const std::vector<int32_t>& values) {
+  return riff(chunk("fmt ", fmtPayload(1, channels, rate, bits)) + chunk("data", samplesAs(bits, values)));
+}
+
+// A sine of `frequency` Hz per channel at the given amplitudes (fractions of
+// full scale), `frames` frames long, starting at phase 0.
+std::vector<int32_t> sine(int bits, int rate, int64_t frames, double frequency, const std::vector<double>& amplitude) {
+  const double full = std::ldexp(1.0, bits - 1);
+  std::vector<int32_t> out;
+  out.reserve(static_cast<size_t>(frames * static_cast<int64_t>(amplitude.size())));
+  for (int64_t n = 0; n < frames; ++n)
+    for (double a : amplitude)
+      out.push_back(static_cast<int32_t>(std::lround(a * (full - 1) * std::sin(2 * M_PI * frequency * double(n) / rate))));
+  return out;
+}
+
+std::vector<int32_t> widened(const std::vector<int32_t>& v) {
+  std::vector<int32_t> out;
+  for (int32_t x : v) out.push_back(static_cast<int32_t>(static_cast<uint32_t>(x) << 8));
+  return out;
+}
+
+QByteArray int32Bytes(const std::vector<int32_t>& v) { return samplesAs(32, v); }
+
+// What the null sink's monitor heard: 16-bit stereo at 48 kHz.
+struct Heard {
+  std::vector<int16_t> left, right;
+  int64_t first = -1, last = -1;  // the sounding span, in frames
+  int64_t span() const { return first < 0 ? 0 : last - first + 1; }
+  double peak(const std::vector<int16_t>& ch) const {
+    int m = 0;
+    for (int64_t i = std::max<int64_t>(first, 0); i <= last; ++i) m = std::max(m, std::abs(int(ch[size_t(i)])));
+    return m / 32768.0;
+  }
+  // Sign changes per second within the span: twice the pitch of a sine.
+  double crossingsPerSecond(const std::vector<int16_t>& ch) const {
+    int crossings = 0, previous = 0;
+    for (int64_t i = std::max<int64_t>(first, 0); i <= last; ++i) {
+      const int v = ch[size_t(i)];
+      if (std::abs(v) < 200) continue;  // ignore the noise floor around zero
+      const int sign = v > 0 ? 1 : -1;
+      if (previous != 0 && sign != previous) ++crossings;
+      previous = sign;
+    }
+    return span() > 0 ? crossings * double(kRecordRate) / double(span()) : 0;
+  }
+};
+
+Heard analyse(const QByteArray& raw) {
+  Heard h;
+  const qsizetype frames = raw.size() / 4;
+  h.left.resize(size_t(frames));
+  h.right.resize(size_t(frames));
+  for (qsizetype i = 0; i < frames; ++i) {
+    int16_t l, r;
+    std::memcpy(&l, raw.constData() + 4 * i, 2);
+    std::memcpy(&r, raw.constData() + 4 * i + 2, 2);
+    h.left[size_t(i)] = l;
+    h.right[size_t(i)] = r;
+    if (std::abs(int(l)) > 650 || std::abs(int(r)) > 650) {  // 2 % of full scale
+      if (h.first < 0) h.first = i;
+      h.last = i;
+    }
+  }
+  return h;
+}
+
+// Records the null sink's monitor with parec while `during` runs.
+class Recorder {
+ public:
+  bool start() {
+    process_.setProgram(QStringLiteral("parec"));
+    process_.setArguments({QStringLiteral("-d"), QString::fromLatin1(kSink) + QStringLiteral(".monitor"),
+                           QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                           QStringLiteral("--rate=%1").arg(kRecordRate), QStringLiteral("--channels=2"),
+                           QStringLiteral("--latency-msec=10")});
+    process_.start();
+    if (!process_.waitForStarted(5000)) return false;
+    // Wait until the recording stream is connected to the monitor.
+    for (int i = 0; i < 100; ++i) {
+      QProcess list;
+      list.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+      list.waitForFinished(3000);
+      if (!list.readAllStandardOutput().trimmed().isEmpty()) {
+        QTest::qWait(150);
+        return process_.state() == QProcess::Running;
+      }
+      QTest::qWait(30);
+    }
+    return false;
+  }
+  QByteArray stop() {
+    QTest::qWait(300);  // the sink's own latency
+    process_.terminate();
+    process_.waitForFinished(5000);
+    return process_.readAllStandardOutput();
+  }
+
+ private:
+  QProcess process_;
+};
+
+bool noServerMode() { return qEnvironmentVariable("KERFMILL_TEST_NO_AUDIO_SERVER") == QLatin1String("1"); }
+
+// Plays `image` from a buffer that is overwritten and freed right after the
+// call (the module plays its own copy), waits for the end, and returns what
+// the sink heard.
+Heard playAndRecord(const QByteArray& image, int stopAfterMs = -1) {
+  Recorder recorder;
+  if (!recorder.start()) {
+    QTest::qFail("parec could not record the null sink's monitor", __FILE__, __LINE__);
+    return {};
+  }
+  {
+    auto buffer = std::make_unique<km::ByteBuffer>(image.size());
+    buffer->store(0, image.constData(), image.size());
+    play::PlayAMemoryBlock(*buffer);
+    std::memset(buffer->data(), 0x55, size_t(buffer->size()));
+  }
+  if (!play::HasCurrentSound()) {
+    QTest::qFail("the audio server refused the sound", __FILE__, __LINE__);
+    return {};
+  }
+  if (stopAfterMs >= 0) {
+    QTest::qWait(stopAfterMs);
+    play::StopASound();
+  } else if (!QTest::qWaitFor([] { return !play::IsPlaying(); }, 20000)) {
+    QTest::qFail("the sound did not end", __FILE__, __LINE__);
+    return {};
+  }
+  Heard heard = analyse(recorder.stop());
+  play::StopASound();
+  return heard;
+}
+
+}  // namespace
+
+class PlaybackTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void decodeImage_data();
+  void decodeImage();
+  void nothingToStopBeforeThePlay();
+  void refusedImageLeavesNoSound();
+
+  void sixteenBitStereoIsHeardAsWritten();
+  void twentyFourBitMonoIsHeardAsWritten();
+  void stopEndsTheSound();
+  void secondPlayReplacesTheFirst();
+
+  void withoutAudioServerPlayReturnsQuietly();
+
+ private:
+  bool needServer();
+};
+
+bool PlaybackTest::needServer() {
+  if (noServerMode()) {
+    QTest::qSkip("this run has no audio server", __FILE__, __LINE__);
+    return false;
+  }
+  if (qEnvironmentVariable("KERFMILL_TEST_AUDIO") != QLatin1String("1")) {
+    QTest::qSkip("the test script could not start the private audio server", __FILE__, __LINE__);
+    return false;
+  }
+  if (QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty()) {
+    QTest::qFail("parec is missing (package pulseaudio-utils)", __FILE__, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+void PlaybackTest::decodeImage_data() {
+  QTest::addColumn<QByteArray>("image");
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<int>("channels");
+  QTest::addColumn<int>("rate");
+  QTest::addColumn<int>("sinkBytes");
+  QTest::addColumn<QByteArray>("samples");
+
+  const std::vector<int32_t> v16{0, 1, -1, 32767, -32768, 1234};
+  const std::vector<int32_t> v24{0, 1, -1, 8388607, -8388608, 0x123456};
+  const std::vector<int32_t> v8{0, 127, -128, 5};
+  const std::vector<int32_t> v32{0, 2147483647, -2147483647 - 1, 77};
+  QTest::newRow("16-bit stereo") << regionImage(16, 2, 44100, v16) << true << 2 << 44100 << 2 << samplesAs(16, v16);
+  QTest::newRow("24-bit mono widened") << regionImage(24, 1, 48000, v24) << true << 1 << 48000 << 4
+                                       << int32Bytes(widened(v24));
+  QTest::newRow("20-bit in 3 bytes widened")
+      << riff(chunk("fmt ", fmtPayload(1, 2, 96000, 20)) + chunk("data", samplesAs(24, v24))) << true << 2 << 96000 << 4
+      << int32Bytes(widened(v24));
+  QTest::newRow("8-bit unsigned") << regionImage(8, 1, 22050, v8) << true << 1 << 22050 << 1 << samplesAs(8, v8);
+  QTest::newRow("32-bit") << regionImage(32, 2, 48000, v32) << true << 2 << 48000 << 4 << samplesAs(32, v32);
+
+  // A trailing partial frame is left out.
+  QTest::newRow("partial frame dropped")
+      << riff(chunk("fmt ", fmtPayload(1, 2, 48000, 16)) + chunk("data", samplesAs(16, v16) + QByteArray("\x01\x02\x03", 3)))
+      << true << 2 << 48000 << 2 << samplesAs(16, v16);
+  // A data size larger than the image: what is there plays.
+  QTest::newRow("data size lies") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16)) +
+                                          chunk("data", samplesAs(16, v16), 1000000))
+                                  << true << 1 << 48000 << 2 << samplesAs(16, v16);
+  QTest::newRow("odd chunk before the format, other letter case")
+      << riff(chunk("LIST", QByteArray("abc")) + chunk("FMT ", fmtPayload(1, 1, 8000, 16)) +
+                  chunk("DATA", samplesAs(16, v16)),
+              "wave", "riff")
+      << true << 1 << 8000 << 2 << samplesAs(16, v16);
+  QByteArray extensible = fmtPayload(0xFFFE, 1, 48000, 16);
+  putLE(extensible, 22, 2);      // extension size
+  putLE(extensible, 16, 2);      // valid bits
+  putLE(extensible, 4, 4);       // channel mask
+  putLE(extensible, 1, 2);       // sub-format: PCM ...
+  extensible += QByteArray(14, '\0');  // ... and the rest of its GUID
+  QTest::newRow("extensible PCM") << riff(chunk("fmt ", extensible) + chunk("data", samplesAs(16, v16))) << true << 1
+                                  << 48000 << 2 << samplesAs(16, v16);
+
+  const QByteArray none;
+  QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << none;
+  QTest::newRow("no RIFF") << QByteArray("RIFX\0\0\0\0WAVEfmt ", 16) << false << 0 << 0 << 0 << none;
+  QTest::newRow("not WAVE") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16)) + chunk("data", samplesAs(16, v16)), "AIFF")
+                            << false << 0 << 0 << 0 << none;
+  QTest::newRow("float samples") << riff(chunk("fmt ", fmtPayload(3, 1, 48000, 32)) + chunk("data", samplesAs(32, v32)))
+                                 << false << 0 << 0 << 0 << none;
+  QTest::newRow("12 bits") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 12)) + chunk("data", samplesAs(16, v16)))
+                           << false << 0 << 0 << 0 << none;
+  QTest::newRow("no channels") << riff(chunk("fmt ", fmtPayload(1, 0, 48000, 16)) + chunk("data", samplesAs(16, v16)))
+                               << false << 0 << 0 << 0 << none;
+  QTest::newRow("rate 0") << riff(chunk("fmt ", fmtPayload(1, 1, 0, 16)) + chunk("data", samplesAs(16, v16))) << false
+                          << 0 << 0 << 0 << none;
+  QTest::newRow("no data chunk") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16))) << false << 0 << 0 << 0 << none;
+  QTest::newRow("empty data") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16)) + chunk("data", {})) << false << 0 << 0
+                              << 0 << none;
+  QTest::newRow("less than a frame") << riff(chunk("fmt ", fmtPayload(1, 2, 48000, 24)) + chunk("data", QByteArray(5, 'x')))
+                                     << false << 0 << 0 << 0 << none;
+  QTest::newRow("short format chunk") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16).left(14)) +
+                                              chunk("data", samplesAs(16, v16)))
+                                      << false << 0 << 0 << 0 << none;
+  QTest::newRow("cut inside a chunk header") << regionImage(16, 1, 48000, v16).left(40) << false << 0 << 0 << 0 << none;
+}
+
+void PlaybackTest::decodeImage() {
+  QFETCH(QByteArray, image);
+  QFETCH(bool, valid);
+  QFETCH(int, channels);
+  QFETCH(int, rate);
+  QFETCH(int, sinkBytes);
+  QFETCH(QByteArray, samples);
+  const auto decoded = play::DecodeImage(reinterpret_cast<const uint8_t*>(image.constData()), image.size());
+  QCOMPARE(decoded.has_value(), valid);
+  if (!decoded) return;
+  QCOMPARE(decoded->channels, channels);
+  QCOMPARE(decoded->sampleRate, rate);
+  QCOMPARE(decoded->sinkBytesPerSample, sinkBytes);
+  QCOMPARE(decoded->samples.toHex(' '), samples.toHex(' '));
+}
+
+void PlaybackTest::nothingToStopBeforeThePlay() {
+  QVERIFY(!play::HasCurrentSound());
+  play::StopASound();
+  play::StopASound();
+  QVERIFY(!play::HasCurrentSound());
+  QVERIFY(!play::IsPlaying());
+}
+
+void PlaybackTest::refusedImageLeavesNoSound() {
+  const QByteArray garbage("this is no sound file at all, just text");
+  km::ByteBuffer buffer(garbage.size());
+  buffer.store(0, garbage.constData(), garbage.size());
+  play::PlayAMemoryBlock(buffer);
+  QVERIFY(!play::HasCurrentSound());
+  play::PlayAMemoryBlock(nullptr, 0);
+  QVERIFY(!play::HasCurrentSound());
+  play::StopASound();
+  // The caller's buffer is left as it was.
+  QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.data()), int(buffer.size())), garbage);
+}
+
+void PlaybackTest::sixteenBitStereoIsHeardAsWritten() {
+  if (!needServer()) return;
+  const int64_t frames = kRecordRate * 6 / 10;  // 0.6 s
+  const QByteArray image = regionImage(16, 2, kRecordRate, sine(16, kRecordRate, frames, 1000, {0.5, 0.25}));
+  const Heard heard = playAndRecord(image);
+  QVERIFY2(heard.first >= 0, "nothing was heard");
+  QVERIFY2(std::abs(heard.span() - frames) <= frames / 20, qPrintable(QString::number(heard.span())));
+  QVERIFY2(std::abs(heard.peak(heard.left) - 0.5) < 0.02, qPrintable(QString::number(heard.peak(heard.left))));
+  QVERIFY2(std::abs(heard.peak(heard.right) - 0.25) < 0.02, qPrintable(QString::number(heard.peak(heard.right))));
+  QVERIFY2(std::abs(heard.crossingsPerSecond(heard.left) - 2000) < 60,
+           qPrintable(QString::number(heard.crossingsPerSecond(heard.left))));
+}
+
+void PlaybackTest::twentyFourBitMonoIsHeardAsWritten() {
+  if (!needServer()) return;
+  const int64_t frames = kRecordRate * 4 / 10;  // 0.4 s
+  const QByteArray image = regionImage(24, 1, kRecordRate, sine(24, kRecordRate, frames, 500, {0.7}));
+  const Heard heard = playAndRecord(image);
+  QVERIFY2(heard.first >= 0, "nothing was heard");
+  QVERIFY2(std::abs(heard.span() - frames) <= frames / 20, qPrintable(QString::number(heard.span())));
+  // One channel is heard on both sides at its own level.
+  for (const auto* channel : {&heard.left, &heard.right}) {
+    QVERIFY2(std::abs(heard.peak(*channel) - 0.7) < 0.02, qPrintable(QString::number(heard.peak(*channel))));
+    QVERIFY2(std::abs(heard.crossingsPerSecond(*channel) - 1000) < 40,
+             qPrintable(QString::number(heard.crossingsPerSecond(*channel))));
+  }
+}
+
+void PlaybackTest::stopEndsTheSound() {
+  if (!needServer()) return;
+  const int64_t frames = kRecordRate * 3;  // 3 s
+  const QByteArray image = regionImage(16, 1, kRecordRate, sine(16, kRecordRate, frames, 440, {0.5}));
+  const Heard heard = playAndRecord(image, 300);
+  QVERIFY(!play::HasCurrentSound());
+  QVERIFY2(heard.first >= 0, "nothing was heard");
+  QVERIFY2(heard.span() > kRecordRate / 10 && heard.span() < kRecordRate, qPrintable(QString::number(heard.span())));
+}
+
+void PlaybackTest::secondPlayReplacesTheFirst() {
+  if (!needServer()) return;
+  Recorder recorder;
+  QVERIFY(recorder.start());
+  const QByteArray first = regionImage(16, 1, kRecordRate, sine(16, kRecordRate, kRecordRate * 3, 440, {0.3}));
+  const QByteArray second = regionImage(16, 1, kRecordRate, sine(16, kRecordRate, kRecordRate / 2, 440, {0.6}));
+  play::PlayAMemoryBlock(reinterpret_cast<const uint8_t*>(first.constData()), first.size());
+  QTest::qWait(300);
+  play::PlayAMemoryBlock(reinterpret_cast<const uint8_t*>(second.constData()), second.size());
+  QVERIFY(play::HasCurrentSound());
+  QVERIFY2(QTest::qWaitFor([] { return !play::IsPlaying(); }, 20000), "the sound did not end");
+  const Heard heard = analyse(recorder.stop());
+  play::StopASound();
+  QVERIFY2(heard.first >= 0, "nothing was heard");
+  // About 0.3 s of the first, then the 0.5 s of the second; the rest of the
+  // first is never heard.
+  QVERIFY2(heard.span() < kRecordRate * 12 / 10, qPrintable(QString::number(heard.span())));
+  Heard tail = heard;
+  tail.first = heard.last - kRecordRate / 5;
+  QVERIFY2(std::abs(tail.peak(tail.left) - 0.6) < 0.02, qPrintable(QString::number(tail.peak(tail.left))));
+  Heard head = heard;
+  head.last = heard.first + kRecordRate / 10;
+  QVERIFY2(std::abs(head.peak(head.left) - 0.3) < 0.02, qPrintable(QString::number(head.peak(head.left))));
+}
+
+void PlaybackTest::withoutAudioServerPlayReturnsQuietly() {
+  if (!noServerMode()) QSKIP("runs as tst_gui_playback_no_server, with the audio server pointing nowhere");
+  const QByteArray image = regionImage(16, 2, kRecordRate, sine(16, kRecordRate, kRecordRate / 2, 1000, {0.5, 0.5}));
+  play::PlayAMemoryBlock(reinterpret_cast<const uint8_t*>(image.constData()), image.size());
+  QVERIFY(!play::HasCurrentSound());
+  QVERIFY(!play::IsPlaying());
+  play::StopASound();
+  play::PlayAMemoryBlock(reinterpret_cast<const uint8_t*>(image.constData()), image.size());
+  QVERIFY(!play::HasCurrentSound());
+  QVERIFY(QApplication::topLevelWidgets().isEmpty());  // no message either
+}
+
+KERFMILL_APP_TEST_MAIN(PlaybackTest)
+#include "PlaybackTest.moc"
