@@ -19,7 +19,7 @@ class RecordingProgress : public Progress {
     int64_t done = 0;
   };
 
-  void StatusText(const std::string& text) override { calls.push_back({"status", text}); statuses.push_back(text); }
+  void StatusText(const std::string& text) override { calls.push_back({"status", text, 0, 0}); statuses.push_back(text); }
   void VerlaufDerArbeit(int64_t total, int64_t done) override {
     calls.push_back({"progress", {}, total, done});
     ++progressCalls;
