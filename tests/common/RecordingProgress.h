@@ -25,8 +25,8 @@ class RecordingProgress : public Progress {
     ++progressCalls;
     if (cancelAfterProgress >= 0 && progressCalls >= cancelAfterProgress) cancelled = true;
   }
-  void abbrechen_einschalten() override { calls.push_back({"cancel-on", {}}); cancelShown = true; }
-  void abbrechen_ausschalten() override { calls.push_back({"cancel-off", {}}); cancelShown = false; }
+  void abbrechen_einschalten() override { calls.push_back({"cancel-on", {}, 0, 0}); cancelShown = true; }
+  void abbrechen_ausschalten() override { calls.push_back({"cancel-off", {}, 0, 0}); cancelShown = false; }
   bool abbrechengeklickt() const override { return cancelled; }
   void setAbbrechengeklickt(bool c) override { cancelled = c; }
 
