@@ -37,6 +37,10 @@ int64_t fadeLengthFromText(const std::string& text, int64_t frameCount) {
   return static_cast<int64_t>(value);
 }
 
+void EntscheideFadeOptionen(const SessionModel& model, FadeSettings& fade) {
+  if (model.Channels > 0) fade.fade = false;
+}
+
 WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_t endByte, const std::string& path,
                             int64_t bitsPerSampleField, const FadeSettings& fade) {
   const std::string name = nameOf(path);

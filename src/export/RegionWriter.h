@@ -25,6 +25,10 @@ struct FadeSettings {
 // number counts as 0), clamped to 0 .. frameCount, truncated toward zero.
 int64_t fadeLengthFromText(const std::string& text, int64_t frameCount);
 
+// Unticks "Fade" once a session format is known (Channels above 0); leaves
+// it alone otherwise. Nothing in the program calls it.
+void EntscheideFadeOptionen(const SessionModel& model, FadeSettings& fade);
+
 // What the window passes to every region write.
 struct ExportInputs {
   int64_t lastCell = 0;          // OverviewBuffers::lastCell()

@@ -192,5 +192,35 @@ TEST(RegionWriter, FadeOffLeavesTheSamplesAsTheyAre) {
   EXPECT_EQ(Bytes(file.begin() + 44, file.end()), Bytes(m.dataalsmemoryblock->data(), m.dataalsmemoryblock->data() + 20));
 }
 
+TEST(RegionWriter, RefusesARegionTooLargeForTheRiffSize) {
+  test::TempDir dir;
+  // An untouched buffer of fresh zero pages: nothing is read before the refusal.
+  const int64_t n = int64_t(0xFFFFFFFF) - 36 + 1;  // RIFF size 2^32: one byte too many
+  SessionModel m;
+  try {
+    m.dataalsmemoryblock = std::make_unique<ByteBuffer>(n);
+  } catch (const BufferAllocError&) {
+    GTEST_SKIP() << "no room for a 4 GiB buffer";
+  }
+  m.BitDepth = 8;
+  m.Channels = 1;
+  m.xasamplingrate = 44100;
+  m.longfilename = dir.file("big.wav");
+  WriteResult r = WriteWavRegion(m, {}, 0, n, 1);
+  EXPECT_TRUE(r.failed());
+  EXPECT_NE(r.message.find("4 GiB"), std::string::npos);
+  EXPECT_TRUE(test::listFolder(dir.path()).empty());
+}
+
+TEST(FadeOptions, FadeIsUntickedOnlyOnceAFormatIsKnown) {
+  FadeSettings fade{true, "15", "", false};
+  SessionModel none;
+  EntscheideFadeOptionen(none, fade);
+  EXPECT_TRUE(fade.fade);
+  SessionModel stereo = test::makeSession(16, 2, {});
+  EntscheideFadeOptionen(stereo, fade);
+  EXPECT_FALSE(fade.fade);
+}
+
 }  // namespace
 }  // namespace km
