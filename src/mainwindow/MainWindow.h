@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +26,15 @@
 #include "detection/RegionList.h"
 #include "detection/ZoomGeometry.h"
 #include "export/RegionRange.h"
+#include "platform/FileRef.h"
 #include "platform/Progress.h"
 #include "session/SessionModel.h"
 
 class QCheckBox;
+class QDateTime;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -154,6 +160,30 @@ class MainWindow : public QMainWindow, public Progress {
   bool namesInUse() const;
   void setNamesInUse(bool inUse);
 
+  // ---- Selection (preview feeding) ----------------------------------------
+  // Selects region n: maps it to xstart/xend, redraws the boxes (the selected
+  // one red) and refills the preview. Acts only while the preview is open.
+  // Without session data, or with n outside 1 .. the number of regions, it
+  // clears instead: selection and byte range 0, boxes redrawn, no refill.
+  void SelectedRegion(int64_t n);
+  // While the preview is open: drops the selection, stops playback and
+  // refills the preview. Leaves xstart/xend and the overview picture alone.
+  void TestDlgAktuellHalten();
+  // Refills the open preview: its region list (unless the selection came from
+  // that list), the selected region's view and its caption. A selection
+  // beyond the regions is reset to 0 here.
+  void FuelledlgTestSession();
+
+  // ---- Controls -----------------------------------------------------------
+  // The region under canvas column x as a click or the pointer sees it (the
+  // first region, in number order, whose start and end cells lie strictly on
+  // either side of the pointer's overview position); 0 when there is none.
+  int64_t regionAtCanvasX(int x) const;
+  // A modal Yes/No question with the question icon, No the default. True only
+  // for Yes. Tests answer through questionHook instead of a message box.
+  bool askQuestion(const QString& text, const QString& title);
+  std::function<bool(const QString& text, const QString& title)> questionHook;
+
   // ---- Progress reporting (the km::Progress of every long operation) -----
   void StatusText(const std::string& text) override;
   void VerlaufDerArbeit(int64_t total, int64_t done) override;
@@ -161,6 +191,48 @@ class MainWindow : public QMainWindow, public Progress {
   void abbrechen_ausschalten() override;
   bool abbrechengeklickt() const override { return abbrechengeklickt_; }
   void setAbbrechengeklickt(bool clicked) override { abbrechengeklickt_ = clicked; }
+
+  // ---- Lifecycle, menus and session commands -------------------------------
+  // The load pipeline: stops playback, reads the file at `path` (the reader
+  // goes by its content), applies the chosen conversions, normalises when
+  // "Normalize" is checked, builds the overview, sets the detection defaults,
+  // detects and draws the regions and refills an open preview. Every caller
+  // passes true for `readFile`; the file is always read afresh from disk.
+  // A failed read empties the path field and the session's names.
+  void Einlesen(const std::string& path, bool readFile);
+  void StopTheSound();  // stops the in-memory sound, if one plays
+  // Closes the session: empty buffer, regions and overview, detection
+  // defaults, a blank picture, scroll bar off, conversion boxes enabled. The
+  // status line, the format fields and the peak level stay as they are.
+  void CloseFile();
+  // The Open command: a file dialog for WAV and AIFF files; a cancelled
+  // dialog, or a file that is gone, closes the session.
+  void mtdFileOpen();
+  // Shows a folder in the file manager: `item` itself when it is a folder,
+  // else the folder that holds it; nothing for a null or missing item.
+  void ShowFileInFinder(const FileRef& item);
+  void mtdAbout();  // shows the About window, not modal
+  // "Write regions": every region as its own WAV file next to the session;
+  // nothing without a session. A failed write is also shown in a message box.
+  void ExportCodeAllRegions();
+
+  // Binds the five menu items, by their names, to the handlers below; the
+  // constructor runs it. Each handler returns true once its command has run.
+  void AddMenuHandlers();
+  bool _mnuOpen_Action();
+  bool HelpAbout_Action();
+  bool FileExportregions_Action();
+  bool FileClose_Action();
+  bool AboutCheckforUpdates_Action();
+
+  // A file dropped on the window (the first accepted one of the drop); a null
+  // item, or one that does not exist, closes the session instead.
+  void Event_DropObject(const FileRef& item);
+  // Adds a registered file type (by name) to the types a drop may carry.
+  void AcceptFileDrop(const std::string& typeName);
+  const std::string& acceptedDropTypes() const { return acceptedDropTypes_; }
+  // The last cancellable operation (overview build, export) ended by Cancel.
+  bool lastRunCancelled() const { return lastRunCancelled_; }
 
   // ---- Window events -----------------------------------------------------
   // Run once by MainWindowInstance() after construction, and by a close.
@@ -199,6 +271,10 @@ class MainWindow : public QMainWindow, public Progress {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Drops: only files of the accepted types (AcceptFileDrop) are taken.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Shows the tooltips of the controls word-wrapped.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -219,9 +295,21 @@ class MainWindow : public QMainWindow, public Progress {
   // operation compares with the value that the previous one left.
   double progressValue_ = 0;
   std::vector<std::pair<int, QWidget*>> tabIndexes_;
+  // Lifecycle state.
+  std::string acceptedDropTypes_;   // type names joined by ";"
+  bool lastRunCancelled_ = false;   // see lastRunCancelled()
+  bool peakFromFullBuild_ = false;  // the peak level comes from an uncancelled overview build
+  bool closed_ = false;             // the close handler has run
 };
 
 // The single main window: created and opened on the first call.
 MainWindow& MainWindowInstance();
+
+// The product name and version as the window title shows it: "Kerfmill 1.9",
+// ".81" when the bug-fix number is above 0, and for stages 0, 1 and 2
+// " - Development v", " - Alpha v" or " - Beta v" with the pre-release number
+// and the build time in the user's locale, in parentheses.
+QString AppNameAndVersion(int64_t major, int64_t minor, int64_t bugFix, int64_t stageCode, int64_t nonRelease,
+                          const QDateTime& buildTime);
 
 }  // namespace km

@@ -74,6 +74,7 @@ void MainWindow::aktualisiererelease() {
 }
 
 void MainWindow::berechneschnittpunkte() {
+  detection.expandShort = Slider6->value();  // "Expand short" is read from its slider at every run
   const RegionCount count =
       km::berechneschnittpunkte(regions, overview, zoom, detection, session, SampleCDNames, Regionwithnames);
   GroupBox1->setTitle(QString::fromStdString(count.caption));

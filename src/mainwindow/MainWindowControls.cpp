@@ -1,0 +1,223 @@
+// The main window's working controls: the waveform canvas with its scroll
+// bar, vertical zoom and "Full view"; the detection sliders with "x4" and
+// "XXL Zoom"; the fade controls; the load-option boxes; the command buttons.
+// Each handler reads the controls and the session state, then calls the
+// detection, drawing, selection and session operations of this window.
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegion>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolButton>
+
+#include "app/Pictures.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WaveformCanvas.h"
+#include "session/Normalize.h"
+
+namespace km {
+namespace {
+
+// Characters (not bytes) of a UTF-8 path.
+int64_t pathChars(const std::string& path) {
+  int64_t n = 0;
+  for (const char c : path) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+bool sessionPathBlank(const std::string& path) { return QString::fromStdString(path).trimmed().isEmpty(); }
+
+// The shared course of every detection control: with a session, its
+// parameter update (none for "Expand short", which the detection reads
+// itself), the detection, the redraw, and an open preview brought in line.
+void detectionChanged(MainWindow& w, void (MainWindow::*update)()) {
+  if (pathChars(w.session.longfilename) < 2) return;
+  if (update) (w.*update)();
+  w.berechneschnittpunkte();
+  w.ZeichneGrafik();
+  w.TestDlgAktuellHalten();
+}
+
+// Where the pointer stands in the view: its column and the columns the view
+// spans. The overview position is lastCell * column / span cells.
+struct PointerColumn {
+  int64_t column = 0;
+  int64_t span = 1;
+};
+
+PointerColumn pointerColumn(const MainWindow& w, int x) {
+  if (w.CheckBox2->isChecked()) return {x, w.Canvas1->width()};
+  return {int64_t{x} + w.ScrollBar1->value(), int64_t{w.Canvas1->width()} + w.ScrollBar1->maximum()};
+}
+
+// Region i is hit when startpunkte(i) < position < endpunkte(i), both strict,
+// compared in integers (start * span < lastCell * column < end * span), so a
+// pointer exactly on a region's start or end cell hits nothing.
+int64_t regionAt(const MainWindow& w, PointerColumn p) {
+  const int64_t position = w.overview.lastCell() * p.column;
+  const RegionList& r = w.regions;
+  for (int64_t i = 1; i <= r.count(); ++i) {
+    const auto k = static_cast<size_t>(i);
+    if (r.startpunkte[k] * p.span < position && position < r.endpunkte[k] * p.span) return i;
+  }
+  return 0;
+}
+
+void setCanvasCursor(WaveformCanvas* canvas, Qt::CursorShape shape) {
+  if (canvas->cursor().shape() != shape) canvas->setCursor(shape);
+}
+
+// The "Normalize" box from the peak level; nothing while it is unmeasured.
+void relabelNormalize(MainWindow& w) {
+  const std::optional<NormalizeCaption> shown = beschriftenormalizeknopf(w.session);
+  if (!shown) return;
+  w.PushButton4->setText(QString::fromStdString(shown->caption));
+  w.PushButton4->setEnabled(shown->enabled);
+}
+
+}  // namespace
+
+int64_t MainWindow::regionAtCanvasX(int x) const { return regionAt(*this, pointerColumn(*this, x)); }
+
+bool MainWindow::askQuestion(const QString& text, const QString& title) {
+  if (questionHook) return questionHook(text, title);
+  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+// ---- Waveform canvas --------------------------------------------------------
+
+void MainWindow::ScrollBar1_ValueChanged(QScrollBar*) { DisplayGrafik(); }
+
+void MainWindow::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
+  const QImage& picture = zoom.drawingpicture;
+  if (picture.isNull() || offscreenCanvas1.isNull()) return;
+  {
+    // A canvas-wide slice of the overview picture from the scroll offset,
+    // copied one to one; the waveform itself is only redrawn when it changes.
+    QPainter off(&offscreenCanvas1);
+    off.setCompositionMode(QPainter::CompositionMode_Source);
+    off.drawImage(QPoint(0, 0), picture,
+                  QRect(ScrollBar1->value(), 0, offscreenCanvas1.width(), offscreenCanvas1.height()));
+  }
+  g.drawImage(QPoint(0, 0), offscreenCanvas1);
+}
+
+bool MainWindow::Canvas1_MouseDown(WaveformCanvas*, int X, int) {
+  if (sessionPathBlank(session.longfilename)) return false;
+  const PointerColumn pointer = pointerColumn(*this, X);
+  // A closed preview opens first: a selection shows only there.
+  if (!dlgTestistan) PushButton7->click();
+  const int64_t hit = regionAt(*this, pointer);
+  ClickedFromListbox = false;
+  if (hit >= 1) {
+    SelectedRegion(hit);
+    return true;
+  }
+  if (selecteditemnumber != 0) {
+    SelectedRegion(0);
+    selecteditemnumber = 0;
+  }
+  TestDlgAktuellHalten();
+  return true;
+}
+
+void MainWindow::Canvas1_MouseMove(WaveformCanvas*, int X, int) {
+  if (sessionPathBlank(session.longfilename)) return;
+  setCanvasCursor(Canvas1, regionAtCanvasX(X) >= 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void MainWindow::Canvas1_MouseExit(WaveformCanvas*) { setCanvasCursor(Canvas1, Qt::ArrowCursor); }
+
+void MainWindow::Slider4_ValueChanged(QSlider*) {
+  if (pathChars(session.longfilename) < 2) return;
+  zoom.zoomfaktor = Slider4->value() * 0.5;
+  ZeichneGrafik();
+}
+
+void MainWindow::CheckBox2_Action(QCheckBox*) {
+  if (pathChars(session.longfilename) < 1) return;
+  if (CheckBox2->isChecked()) {
+    ScrollBar1->setValue(0);
+    ScrollBar1->setEnabled(false);
+  } else {
+    ScrollBar1->setEnabled(true);
+  }
+  berechneschnittpunkte();
+  ZeichneGrafik();
+}
+
+// ---- Detection controls -----------------------------------------------------
+
+void MainWindow::Slider1_ValueChanged(QSlider*) { detectionChanged(*this, &MainWindow::aktualisierextreshold); }
+
+void MainWindow::Slider2_ValueChanged(QSlider*) { detectionChanged(*this, &MainWindow::aktualisiererelease); }
+
+void MainWindow::Slider3_ValueChanged(QSlider*) { detectionChanged(*this, &MainWindow::aktualisiereminimallength); }
+
+void MainWindow::Slider5_ValueChanged(QSlider*) { detectionChanged(*this, &MainWindow::aktualisieregaplength); }
+
+void MainWindow::Slider6_ValueChanged(QSlider*) { detectionChanged(*this, nullptr); }
+
+void MainWindow::CheckBox3_Action(QCheckBox*) { detectionChanged(*this, &MainWindow::aktualisiererelease); }
+
+void MainWindow::CheckBox4_Action(QCheckBox*) {
+  if (!zoom.hasPicture() || session.longfilename.empty()) return;
+  if (!askQuestion(QStringLiteral("Recalculate overviews, OK?"), QStringLiteral("Switch Zoom-Options"))) {
+    // The box goes back to what it was before the click, so that it always
+    // names the geometry on show (and the one saved on close).
+    CheckBox4->setChecked(!CheckBox4->isChecked());
+    return;
+  }
+  ZoomEinstellungen();
+  if (session.bufferSize() == 0) return;
+  StandardEinstellungen();
+  FuelleGrafikPuffer();  // a Cancel leaves a shortened overview, used as it is
+  StandardEinstellungen();
+  berechneschnittpunkte();
+  ZeichneGrafik();
+  relabelNormalize(*this);
+  const bool previewOpen = dlgTestistan;
+  ClickedFromListbox = false;
+  selecteditemnumber = 0;
+  if (previewOpen) TestDlgAktuellHalten();
+}
+
+// ---- Fade controls ----------------------------------------------------------
+
+void MainWindow::CheckBox1_Action(QCheckBox*) {
+  const bool on = CheckBox1->isChecked();
+  if (on) {
+    if (EditField3->text().trimmed().isEmpty()) EditField3->setText(QStringLiteral("15"));
+  } else {
+    // Lengths that mean nothing go; anything else stays for the next time.
+    if (EditField3->text().trimmed() == QStringLiteral("15")) EditField3->setText(QString());
+    if (EditField3->text().trimmed() == QStringLiteral("0")) EditField3->setText(QString());
+    if (EditField2->text().trimmed() == QStringLiteral("0")) EditField2->setText(QString());
+  }
+  EditField3->setEnabled(on);
+  EditField2->setEnabled(on);
+  StaticText7->setEnabled(on);
+  BevelButton1->setEnabled(on);
+  StaticText6->setEnabled(on);
+}
+
+void MainWindow::BevelButton1_Action(QToolButton*) {
+  if (!BevelButton1->isEnabled()) return;
+  const QPixmap* icon = BevelButton1->isChecked() ? fadelinear2() : fadelinear();
+  BevelButton1->setIcon(icon ? QIcon(*icon) : QIcon());
+}
+
+// ---- Command buttons --------------------------------------------------------
+
+// "Cancel" only raises the flag; the running operation sees it at its next poll.
+void MainWindow::PushButton5_Action(QPushButton*) { setAbbrechengeklickt(true); }
+
+}  // namespace km

@@ -1,0 +1,130 @@
+#pragma once
+// Generated session files whose regions are known in advance, and a main
+// window with one of them loaded, for the tests of the working controls.
+//
+// The standard session lasts 40.704 s at 48 kHz, so that the normal overview
+// (636 * 4 * 16 = 40704 cells) has one cell per millisecond. It holds five
+// notes of a 2 kHz square wave (every cell of a note sees its full amplitude)
+// with digital silence between them, in milliseconds:
+//   1  1000 .. 3000  loud  (half scale)
+//   2  3100 .. 5000  loud, 100 ms after note 1
+//   3  7000 .. 9000  soft  (-26 dB)
+//   4 11000 .. 11150 loud, 150 ms long
+//   5 14000 .. 20000 loud, the longest
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WaveformCanvas.h"
+#include "session/SessionReader.h"
+
+namespace km::test {
+
+struct Note {
+  int64_t fromMs, toMs;
+  double amplitude;  // of full scale
+};
+
+inline const std::vector<Note>& standardNotes() {
+  static const std::vector<Note> notes = {{1000, 3000, 0.5},
+                                          {3100, 5000, 0.5},
+                                          {7000, 9000, 0.05},
+                                          {11000, 11150, 0.5},
+                                          {14000, 20000, 0.5}};
+  return notes;
+}
+
+inline constexpr int64_t kRate = 48000;
+inline constexpr int64_t kStandardFrames = 1953792;  // 40.704 s
+
+inline void putLE(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A PCM WAV file image. Every channel carries the same square wave; the
+// second channel of a stereo file carries it at `secondChannelGain`.
+inline std::vector<uint8_t> sessionWav(int bits, int channels, const std::vector<Note>& notes,
+                                       int64_t frames = kStandardFrames, double secondChannelGain = 1.0) {
+  const int bytesPerSample = bits / 8;
+  const int64_t dataLength = frames * channels * bytesPerSample;
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(44 + dataLength));
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  putLE(out, static_cast<uint64_t>(36 + dataLength), 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  putLE(out, 16, 4);
+  putLE(out, 1, 2);  // PCM
+  putLE(out, static_cast<uint64_t>(channels), 2);
+  putLE(out, kRate, 4);
+  putLE(out, static_cast<uint64_t>(kRate * channels * bytesPerSample), 4);
+  putLE(out, static_cast<uint64_t>(channels * bytesPerSample), 2);
+  putLE(out, static_cast<uint64_t>(bits), 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  putLE(out, static_cast<uint64_t>(dataLength), 4);
+
+  const double full = bits == 8 ? 128.0 : bits == 16 ? 32768.0 : 8388608.0;
+  std::vector<double> level(static_cast<size_t>(frames), 0.0);
+  for (const Note& n : notes)
+    for (int64_t f = n.fromMs * kRate / 1000; f < n.toMs * kRate / 1000 && f < frames; ++f)
+      level[static_cast<size_t>(f)] = n.amplitude;
+  for (int64_t f = 0; f < frames; ++f) {
+    const double sign = (f / 12) % 2 == 0 ? 1.0 : -1.0;  // 2 kHz at 48 kHz
+    for (int c = 0; c < channels; ++c) {
+      const double gain = c == 1 ? secondChannelGain : 1.0;
+      const auto s = static_cast<int64_t>(std::lround(sign * level[static_cast<size_t>(f)] * gain * full));
+      const uint64_t stored = bits == 8 ? static_cast<uint64_t>(s + 128) : static_cast<uint64_t>(s);
+      putLE(out, stored, bytesPerSample);
+    }
+  }
+  return out;
+}
+
+// The main window as the program opens it, then a session loaded the way
+// the load pipeline loads one: read (with the conversions whose boxes are
+// checked), defaults, overview, defaults again, detection, drawing.
+class LoadedWindow {
+ public:
+  LoadedWindow() {
+    w.offscreenCanvas1 = QImage(w.Canvas1->size(), QImage::Format_RGB32);
+    w.ZoomEinstellungen();
+    w.StandardEinstellungen();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+  }
+
+  // Loads `path`; false when the reader did not load it.
+  bool load(const std::string& path) {
+    w.EditField1->setText(QString::fromStdString(path));
+    w.session.LautestesSampleInSession = 0;
+    SessionReadInputs in;
+    in.pathField = path;
+    in.handleAiff = true;
+    in.stereoToMono = w.btnStereoToMono->isChecked();
+    in.to16Bit = w.btn24To16Bit->isChecked();
+    const SessionReadResult r = Einlesen_FuellePuffer(path, w.session, w, in);
+    if (!r.ok) return false;
+    w.StandardEinstellungen();
+    w.FuelleGrafikPuffer();
+    w.StandardEinstellungen();
+    w.berechneschnittpunkte();
+    w.ZeichneGrafik();
+    return true;
+  }
+
+  // Region n as (start cell, end cell).
+  std::pair<int64_t, int64_t> region(int64_t n) const {
+    return {w.regions.startpunkte[static_cast<size_t>(n)], w.regions.endpunkte[static_cast<size_t>(n)]};
+  }
+
+  MainWindow w;
+};
+
+}  // namespace km::test
