@@ -2,19 +2,51 @@
 // load does (AIFF handling on, no conversions), and prints what it read and how
 // long the read took. bench/read-bench.sh times this program against cat.
 //
-//   bench_read FILE
+//   bench_read FILE        the session reader
+//   bench_read --raw FILE  for reference: the whole file read into one fresh
+//                          buffer in 5 MiB pieces, nothing parsed, the floor
+//                          for any program that holds the file in memory
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/BinaryFile.h"
+#include "platform/ByteBuffer.h"
 #include "platform/Progress.h"
 #include "session/SessionModel.h"
 #include "session/SessionReader.h"
 
+namespace {
+
+int rawRead(const std::string& path) {
+  km::BinaryReader file;
+  if (!file.open(path)) return 1;
+  km::ByteBuffer buffer(file.length());
+  // The same huge-page request as the reader makes for its buffer.
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<uintptr_t>(buffer.data()) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<uintptr_t>(buffer.data()) + uintptr_t(buffer.size())) / page * page;
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  const int64_t piece = 0x500000;
+  for (int64_t at = 0; at < buffer.size(); at += piece) {
+    const int64_t count = buffer.size() - at < piece ? buffer.size() - at : piece;
+    if (file.readInto(at, buffer, at, count) < 0) return 1;
+  }
+  std::printf("%lld bytes read raw\n", static_cast<long long>(buffer.size()));
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--raw") == 0) return rawRead(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--raw] FILE\n", argv[0]);
     return 2;
   }
   const std::string path = argv[1];

@@ -7,6 +7,10 @@
 #   cat session.wav > /dev/null
 #   the session reader on the WAV   (bench_read: one load, no conversions)
 #   the session reader on the AIFF  (the same, with its byte reversal)
+# and, for reference, the bare floor of holding the file in memory: the WAV
+# read into one fresh buffer with nothing parsed (bench_read --raw). Fresh
+# memory must be faulted in and zeroed by the kernel, which cat, reading into
+# one small buffer over and over, never pays.
 # It prints the best and the median wall time of each, their ratios to cat,
 # and the peak memory of one read of each file (from /usr/bin/time -v).
 # Targets: WAV within 1.3x of cat, AIFF within 2x, peak memory at most the
@@ -57,10 +61,11 @@ ms_of() {  # runs "$@" once, prints its wall time in milliseconds
   echo $(((end - start) / 1000000))
 }
 
-declare -a t_cat t_wav t_aiff
+declare -a t_cat t_raw t_wav t_aiff
 echo "== timing, $runs rounds"
 for ((r = 0; r < runs; r++)); do
   t_cat+=("$(ms_of cat "$wav")")
+  t_raw+=("$(ms_of "$reader" --raw "$wav")")
   t_wav+=("$(ms_of "$reader" "$wav")")
   t_aiff+=("$(ms_of "$reader" "$aiff")")
 done
@@ -75,6 +80,7 @@ peak_kb() {  # peak resident memory of one run of "$@", in KiB
 }
 
 cat_best=$(best "${t_cat[@]}"); cat_med=$(median "${t_cat[@]}")
+raw_best=$(best "${t_raw[@]}"); raw_med=$(median "${t_raw[@]}")
 wav_best=$(best "${t_wav[@]}"); wav_med=$(median "${t_wav[@]}")
 aiff_best=$(best "${t_aiff[@]}"); aiff_med=$(median "${t_aiff[@]}")
 wav_peak=$(peak_kb "$reader" "$wav")
@@ -83,6 +89,7 @@ aiff_peak=$(peak_kb "$reader" "$aiff")
 echo
 printf '%-24s %10s %10s\n' "" "best ms" "median ms"
 printf '%-24s %10s %10s\n' "cat session.wav" "$cat_best" "$cat_med"
+printf '%-24s %10s %10s\n' "raw read into memory" "$raw_best" "$raw_med"
 printf '%-24s %10s %10s\n' "reader, WAV" "$wav_best" "$wav_med"
 printf '%-24s %10s %10s\n' "reader, AIFF" "$aiff_best" "$aiff_med"
 echo
@@ -90,6 +97,7 @@ wr=$(ratio "$wav_best" "$cat_best"); wm=$(ratio "$wav_med" "$cat_med")
 ar=$(ratio "$aiff_best" "$cat_best"); am=$(ratio "$aiff_med" "$cat_med")
 echo "WAV  / cat: ${wr}x best, ${wm}x median  (target 1.3x: $(verdict "$wr" 1.3))"
 echo "AIFF / cat: ${ar}x best, ${am}x median  (target 2x: $(verdict "$ar" 2.0))"
+echo "raw  / cat: $(ratio "$raw_best" "$cat_best")x best; WAV / raw: $(ratio "$wav_best" "$raw_best")x best"
 limit_wav=$((wav_size / 1024 + 64 * 1024))
 limit_aiff=$((aiff_size / 1024 + 64 * 1024))
 echo "peak memory, WAV:  $((wav_peak / 1024)) MiB for a $((wav_size / 1048576)) MiB file" \
