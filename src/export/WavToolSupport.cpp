@@ -46,6 +46,10 @@ bool rewriteThroughTemp(const std::string& path, FileStream& original,
   if (!out.begin()) return false;
   if (!fill(out)) return false;
   if (!out.setMode(st.st_mode & 07777)) return false;
+  // The file keeps its owner where the process may give it (as root); a
+  // refusal leaves the new file this process's, which is no failure.
+  if (::fchown(out.stream().fd(), st.st_uid, st.st_gid) != 0) {
+  }
   return out.commit();
 }
 
