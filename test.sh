@@ -19,7 +19,7 @@ echo "== Sanitizer build (core tests under ASan + UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKERFMILL_SANITIZE=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L core -j "$jobs" --output-on-failure
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
