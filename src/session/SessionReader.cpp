@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #ifdef __linux__
@@ -73,23 +74,29 @@ int32_t be32(const uint8_t* p) {
 }
 uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
 
-// Four bytes as four characters (byte value = character code). Only ASCII
-// letters change case; no other byte can match a known id anyway.
-std::string fourCC(const uint8_t* p, bool upper) {
-  std::string s(reinterpret_cast<const char*>(p), 4);
-  for (char& c : s) {
+// Four bytes as four characters (byte value = character code) in one letter
+// case. Only ASCII letters change case; no other byte can match a known id.
+std::array<char, 4> fourCC(const uint8_t* p, bool upper) {
+  std::array<char, 4> s;
+  for (int i = 0; i < 4; ++i) {
+    char c = char(p[i]);
     if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    s[size_t(i)] = c;
   }
   return s;
 }
 
-std::string trimmed(std::string s) {
+bool is(const std::array<char, 4>& id, std::string_view want) { return std::string_view(id.data(), 4) == want; }
+
+// A WAV chunk id in small letters with white space trimmed at both ends, so
+// "fmt " and " FMT" both read "fmt".
+std::string_view trimmedWavId(const std::array<char, 4>& id) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-  while (!s.empty() && blank(s.back())) s.pop_back();
-  size_t first = 0;
-  while (first < s.size() && blank(s[first])) ++first;
-  return s.substr(first);
+  size_t first = 0, last = 4;
+  while (first < last && blank(id[first])) ++first;
+  while (last > first && blank(id[last - 1])) --last;
+  return std::string_view(id.data() + first, last - first);
 }
 
 // Large session buffers get transparent huge pages where the system offers
@@ -123,11 +130,11 @@ class Reader {
       if (!file_.open(ref.nativePath())) return reject(kUnreadable);
       uint8_t magic[4];
       if (!header_.read(0, magic, 4)) return reject(kNoData);
-      const std::string kind = fourCC(magic, true);
+      const auto kind = fourCC(magic, true);
       std::optional<Ending> ending;
-      if (kind == "RIFF") {
+      if (is(kind, "RIFF")) {
         ending = readWav();
-      } else if (kind == "FORM" && inputs_.handleAiff) {
+      } else if (is(kind, "FORM") && inputs_.handleAiff) {
         ending = readAiff();
       } else {
         return reject(kNoData);
@@ -161,7 +168,7 @@ class Reader {
 
   std::optional<Ending> readWav() {
     uint8_t head[8];  // RIFF size (ignored), form type
-    if (!header_.read(4, head, 8) || fourCC(head + 4, true) != "WAVE") return rejection(kNoData);
+    if (!header_.read(4, head, 8) || !is(fourCC(head + 4, true), "WAVE")) return rejection(kNoData);
     resetSession();
 
     const int64_t length = header_.length();
@@ -171,7 +178,8 @@ class Reader {
     while (pos <= length - 1) {
       uint8_t chunk[8];
       if (!header_.read(pos, chunk, 8)) break;  // a header cut off by the end of the file ends the walk
-      const std::string id = trimmed(fourCC(chunk, false));
+      const auto lower = fourCC(chunk, false);
+      const std::string_view id = trimmedWavId(lower);
       const int64_t size = le32(chunk + 4);
       if (size < 0) break;  // 2 GiB and up reads negative: the walk ends, the chunk is not used
       const int64_t body = pos + 8;
@@ -209,7 +217,7 @@ class Reader {
 
   std::optional<Ending> readAiff() {
     uint8_t head[8];  // FORM size (ignored), form type
-    if (!header_.read(4, head, 8) || fourCC(head + 4, true) != "AIFF") return rejection(kNoData);
+    if (!header_.read(4, head, 8) || !is(fourCC(head + 4, true), "AIFF")) return rejection(kNoData);
     resetSession();
 
     const int64_t length = header_.length();
@@ -219,15 +227,15 @@ class Reader {
     while (pos <= length - 1) {
       uint8_t chunk[8];
       if (!header_.read(pos, chunk, 8)) break;
-      const std::string id = fourCC(chunk, true);
+      const auto id = fourCC(chunk, true);
       const int64_t size = be32(chunk + 4);
       if (size < 0) break;
       const int64_t body = pos + 8;
-      if (id == "COMM") {
+      if (is(id, "COMM")) {
         uint8_t comm[18];  // read from its first byte whatever the chunk size says
         if (!header_.read(body, comm, 18)) break;
         if (auto ending = takeComm(comm)) return ending;
-      } else if (id == "SSND") {
+      } else if (is(id, "SSND")) {
         ssndBody = body;
         ssndSize = size;
       }
