@@ -39,7 +39,10 @@ class Sound : public QObject {
       : QObject(QCoreApplication::instance()), samples_(std::move(samples)), sink_(new QAudioSink(device, format, this)) {
     source_.setBuffer(&samples_);
   }
-  ~Sound() override { sink_->stop(); }
+  ~Sound() override {
+    sink_->stop();
+    delete sink_;  // before the source it reads from
+  }
 
   bool start() {
     if (!source_.open(QIODevice::ReadOnly)) return false;

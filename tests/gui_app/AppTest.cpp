@@ -131,6 +131,7 @@ class AppTest : public QObject {
   void replaceCmdWithCtrl();
 
   void childWindowsFollowTheirParent();
+  void childWindowsAttachedInEitherOrder();
   void exceptionsStopAtTheEventLoop();
 
  private:
@@ -599,6 +600,27 @@ void AppTest::childWindowsFollowTheirParent() {
   }
   parent.move(parent.pos() + QPoint(5, 5));
   QTest::qWait(20);
+}
+
+void AppTest::childWindowsAttachedInEitherOrder() {
+  // The zoom-start window attached to the preview before the preview is
+  // attached to the main window: the preview's window is made anew then.
+  App& app = AppInstance();
+  QWidget main, preview, zoom;
+  main.setGeometry(100, 100, 300, 200);
+  preview.setGeometry(450, 100, 150, 100);
+  zoom.setGeometry(450, 250, 150, 100);
+  main.show();
+  preview.show();
+  zoom.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&zoom));
+  app.VerbindeZweiFenster(&preview, &zoom);
+  app.VerbindeZweiFenster(&main, &preview);
+  QCOMPARE(preview.windowHandle()->transientParent(), main.windowHandle());
+  QCOMPARE(zoom.windowHandle()->transientParent(), preview.windowHandle());
+  const QPoint zoomAt = zoom.pos();
+  main.move(main.pos() + QPoint(-10, 25));
+  QTRY_COMPARE(zoom.pos(), zoomAt + QPoint(-10, 25));
 }
 
 void AppTest::exceptionsStopAtTheEventLoop() {
