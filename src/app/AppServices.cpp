@@ -60,14 +60,6 @@ class ChildWindowFollower : public QObject {
     lastPos_ = parent_->pos();
   }
 
-  // After the parent's own window was made anew, its children are kept
-  // above the new one.
-  void reattach() {
-    for (const auto& child : children_)
-      if (child && child->windowHandle() && parent_->windowHandle())
-        child->windowHandle()->setTransientParent(parent_->windowHandle());
-  }
-
   void remove(QWidget* child) {
     children_.removeIf([child](const QPointer<QWidget>& c) { return c.isNull() || c == child; });
   }
@@ -169,8 +161,6 @@ void App::VerbindeZweiFenster(QWidget* parent, QWidget* child) {
       child->show();
       child->move(pos);  // again, now that the frame is known
     }
-    child->winId();
-    if (ChildWindowFollower* own = ChildWindowFollower::of(child)) own->reattach();
   }
   // Kept above the parent by the window manager.
   parent->winId();
