@@ -23,6 +23,7 @@
 
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
+#include "mainwindow/MenuBar1.h"
 #include "mainwindow/WaveformCanvas.h"
 
 namespace km {
@@ -127,6 +128,7 @@ const QColor kFrameWhite(255, 255, 255);
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   Layout();
   CreateControls();
+  AddMenuHandlers();
   // Long operations let the event loop run through this hook; a hook that a
   // test installed first stays in place.
   EventLoopHook previous = setEventLoopHook(
@@ -139,8 +141,8 @@ MainWindow::~MainWindow() = default;
 // ---- Construction ---------------------------------------------------------
 
 void MainWindow::Layout() {
-  // The menus are added to this bar by the menu code; it is always visible.
-  menuBar();
+  // The program's menu bar; it is always visible.
+  setMenuBar(MenuBar1ForWindow());
 
   // A document window with close and minimise buttons only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -16,12 +16,6 @@
 
 namespace km {
 
-// ---- Window events --------------------------------------------------------
-
-void MainWindow::Event_Open() {}
-
-void MainWindow::Event_Close() {}
-
 // ---- First control group --------------------------------------------------
 
 void MainWindow::PushButton2_Action(QPushButton*) {}

@@ -1,7 +1,8 @@
 // Progress reporting: the status line, the progress bar and Cancel. Each
 // visible change repaints its control at once and then lets the event loop
 // run briefly, which is how the window stays alive during long work and how a
-// click on Cancel gets through.
+// click on Cancel gets through. Each of those yields runs under the busy
+// guard, so only paints, moves, resizes and the Cancel click get through.
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
 
 namespace km {
@@ -17,6 +19,7 @@ void MainWindow::StatusText(const std::string& text) {
   const QString shown = QString::fromStdString(text);
   StaticText1->setText(shown.trimmed().isEmpty() ? QString() : shown);
   StaticText1->repaint();
+  const BusyGuard::Yield busy(*this);
   letEventLoopRun(5);
 }
 
@@ -28,8 +31,12 @@ void MainWindow::VerlaufDerArbeit(int64_t total, int64_t done) {
   }
   if (ProgressBar1->maximum() != 100) {
     ProgressBar1->setMaximum(100);
+    // The bar drops its value when its range shrinks; it shows the whole
+    // percent last reported until the percent changes.
+    ProgressBar1->setValue(static_cast<int>(progressValue_));
     ProgressBar1->setVisible(true);
     ProgressBar1->repaint();
+    const BusyGuard::Yield busy(*this);
     letEventLoopRun(5);
   }
   // (100 / total) * done, truncated: 97 of 97 gives 99, as the bar always showed.
@@ -38,6 +45,7 @@ void MainWindow::VerlaufDerArbeit(int64_t total, int64_t done) {
     progressValue_ = percent;
     ProgressBar1->setValue(static_cast<int>(percent));
     ProgressBar1->repaint();
+    const BusyGuard::Yield busy(*this);
     letEventLoopRun(1);
   }
 }
@@ -50,6 +58,10 @@ void MainWindow::abbrechen_einschalten() {
 
 void MainWindow::abbrechen_ausschalten() {
   PushButton5->setVisible(false);
+  // A cancelled overview build measured only part of the session: its peak
+  // level is no ground for normalising.
+  lastRunCancelled_ = abbrechengeklickt_;
+  if (lastRunCancelled_) peakFromFullBuild_ = false;
   abbrechengeklickt_ = false;
 }
 

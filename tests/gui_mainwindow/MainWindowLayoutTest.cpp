@@ -20,10 +20,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/App.h"
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaveformCanvas.h"
+#include "session/FileTypes.h"
 
 using km::MainWindow;
 
@@ -712,5 +714,12 @@ void MainWindowLayoutTest::bindings() {
   QVERIFY(window.calls.isEmpty());
 }
 
-QTEST_MAIN(MainWindowLayoutTest)
+// The single main window runs its opening sequence, which needs the
+// application object: made here the way the program makes it.
+int main(int argc, char** argv) {
+  km::FileTypes::Initialize();
+  km::App app(argc, argv);
+  MainWindowLayoutTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "MainWindowLayoutTest.moc"

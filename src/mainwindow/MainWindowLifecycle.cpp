@@ -1,0 +1,254 @@
+// The main window's life: its opening sequence with the title and the launch
+// document, its close (the settings are saved and the program ends), file
+// drops, and the binding of the menu items to its handlers.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QUrl>
+#include <optional>
+
+#include "app/App.h"
+#include "detection/ZoomGeometry.h"
+#include "mainwindow/BusyGuard.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WaveformCanvas.h"
+#include "platform/FileTypeRegistry.h"
+
+namespace km {
+
+namespace {
+
+QString shownPath(const std::string& nativePath) { return QFile::decodeName(QByteArray::fromStdString(nativePath)); }
+
+// A launch document is loaded when it is there, readable, no folder, and its
+// path ends in ".wav" in any letter case, with nothing after it.
+bool isUsableLaunchDocument(const FileRef& item) {
+  if (item.isNull() || !item.exists() || !item.isReadable() || item.isFolder()) return false;
+  return shownPath(item.nativePath()).right(4).toLower() == QLatin1String(".wav");
+}
+
+// The first local file of a drop whose name belongs to one of `types`.
+std::optional<FileRef> firstAcceptedFile(const QMimeData* mime, const std::string& types) {
+  if (!mime || !mime->hasUrls() || types.empty()) return std::nullopt;
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString local = url.toLocalFile();
+    const std::string name = QFile::encodeName(QFileInfo(local).fileName()).toStdString();
+    if (FileTypeRegistry::instance().accepts(types, name)) return FileRef(QFile::encodeName(local).toStdString());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString AppNameAndVersion(int64_t major, int64_t minor, int64_t bugFix, int64_t stageCode, int64_t nonRelease,
+                          const QDateTime& buildTime) {
+  QString text = QStringLiteral("Kerfmill ") + QString::number(major) + QLatin1Char('.') + QString::number(minor);
+  if (bugFix > 0) text += QLatin1Char('.') + QString::number(bugFix);
+  const char* stage = stageCode == 0 ? " - Development v" : stageCode == 1 ? " - Alpha v" : stageCode == 2 ? " - Beta v" : nullptr;
+  if (stage) {
+    // The build time in the user's locale and time zone, date and time in
+    // the same short style.
+    text += QLatin1String(stage) + QString::number(nonRelease) + QStringLiteral(" (") +
+            QLocale().toString(buildTime.toLocalTime(), QLocale::ShortFormat) + QLatin1Char(')');
+  }
+  return text;
+}
+
+// ---- Opening ----------------------------------------------------------------
+
+void MainWindow::Event_Open() {
+  App& app = AppInstance();
+  // 1. AIFF input on, for the rest of the run.
+  app.bolHandleAIFFFormat = true;
+  // 2. The file types a drop may carry.
+  AcceptFileDrop("wavefiles");
+  if (app.bolHandleAIFFFormat) AcceptFileDrop("audio/aiff");
+  // 3. No window tabbing.
+  app.DisableTabbingModeCocoa(this);
+  // 4, 5. The preview counts as closed, and nothing as drawn in it.
+  dlgTestistan = false;
+  zuletztgezeichnet = 0;
+  // 6. The canvas's off-screen picture, once for the window's life.
+  offscreenCanvas1 = QImage(Canvas1->width(), Canvas1->height(), QImage::Format_RGB32);
+  offscreenCanvas1.fill(QColor::fromRgb(kOverviewBackground));
+  // 7, 8. Product name and version, and the title from it.
+  app.strAppNameAndVersion = AppNameAndVersion(app.MajorVersion, app.MinorVersion, app.BugVersion, app.StageCode,
+                                               app.NonReleaseVersion, app.BuildDateTime());
+  setWindowTitle(app.strAppNameAndVersion);
+  // 9, 10. The stored settings; "XXL Zoom" follows the stored mode. Setting
+  // the box from code runs no handler, and no overview picture exists yet.
+  app.ReadRegistry();
+  if (CheckBox4->isChecked() != app.bolXXLZoom) CheckBox4->setChecked(app.bolXXLZoom);
+  // 11. Empty status line.
+  StatusText(std::string());
+  // 12. Zoom geometry and the overview picture for the stored mode.
+  ZoomEinstellungen();
+  // 13. Focus on the path field.
+  EditField1->setFocus();
+  // 14. The hand-off button only when the companion is installed.
+  const FileRef companion = app.HoleAppFolderItemAusBundleID(app.LoopmereBundleID());
+  const bool companionThere = !companion.isNull() && companion.exists();
+  btnToLoopmere->setVisible(companionThere);
+  btnToLoopmere->setEnabled(companionThere);
+  // 15. The scroll bar opens disabled, at 0 while "Full view" is checked.
+  if (CheckBox2->isChecked()) ScrollBar1->setValue(0);
+  ScrollBar1->setEnabled(false);
+  // 16. The "&About" menu stays: there is no application menu to hold its
+  // items on this platform.
+  // 17. The window's top never above the primary screen's usable area. Only
+  // a placed window is moved: an unplaced one is put inside that area by
+  // the window manager when it is shown.
+  if (QScreen* screen = QGuiApplication::primaryScreen(); screen && testAttribute(Qt::WA_Moved)) {
+    QRect bounds = geometry();
+    const int availableTop = screen->availableGeometry().top();
+    if (availableTop > bounds.top()) {
+      bounds.moveTop(availableTop);
+      setGeometry(bounds);
+    }
+  }
+  // 18. Detection defaults: no session, so no regions.
+  StandardEinstellungen();
+  // 19. First paint of the canvas.
+  Canvas1->update();
+  // 20. The launch document, when it passes its tests.
+  if (isUsableLaunchDocument(app.commandlinefolderitem)) {
+    EditField1->setText(QString());
+    ZoomEinstellungen();
+    selecteditemnumber = 0;
+    TestDlgAktuellHalten();
+    session.LautestesSampleInSession = 0;
+    EditField1->setText(shownPath(app.commandlinefolderitem.nativePath()));
+    Einlesen(app.commandlinefolderitem.nativePath(), true);
+  }
+  // 21. Focus on the path field again.
+  EditField1->setFocus();
+}
+
+// ---- Closing ----------------------------------------------------------------
+
+void MainWindow::Event_Close() {
+  // Closing the main window ends the program: this runs once.
+  if (closed_) return;
+  closed_ = true;
+  App& app = AppInstance();
+  app.bolXXLZoom = CheckBox4->isChecked();
+  app.bolSoundOnOff = false;
+  app.WriteRegistry();
+  QCoreApplication::exit(0);
+}
+
+// ---- Drops ------------------------------------------------------------------
+
+void MainWindow::AcceptFileDrop(const std::string& typeName) {
+  if (typeName.empty()) return;
+  if (!acceptedDropTypes_.empty()) acceptedDropTypes_ += ';';
+  acceptedDropTypes_ += typeName;
+  setAcceptDrops(true);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (firstAcceptedFile(event->mimeData(), acceptedDropTypes_)) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (firstAcceptedFile(event->mimeData(), acceptedDropTypes_)) event->acceptProposedAction();
+  else event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<FileRef> file = firstAcceptedFile(event->mimeData(), acceptedDropTypes_);
+  if (!file) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The drop is finished for the program it came from before the session
+  // loads, so that it does not wait for the load.
+  QMetaObject::invokeMethod(
+      this,
+      [window = QPointer<MainWindow>(this), item = *file] {
+        if (window && !BusyGuard::active()) window->Event_DropObject(item);
+      },
+      Qt::QueuedConnection);
+}
+
+void MainWindow::Event_DropObject(const FileRef& item) {
+  if (item.isNull() || !item.exists()) {
+    CloseFile();
+    return;
+  }
+  EditField1->setText(shownPath(item.nativePath()));
+  EditField1->selectAll();
+  ZoomEinstellungen();
+  selecteditemnumber = 0;
+  TestDlgAktuellHalten();
+  session.LautestesSampleInSession = 0;
+  Einlesen(item.nativePath(), true);
+}
+
+// ---- Menus ------------------------------------------------------------------
+
+void MainWindow::AddMenuHandlers() {
+  struct Binding {
+    const char* item;
+    bool (MainWindow::*handler)();
+  };
+  static constexpr Binding bindings[] = {
+      {"mnuOpen", &MainWindow::_mnuOpen_Action},
+      {"HelpAbout", &MainWindow::HelpAbout_Action},
+      {"FileExportregions", &MainWindow::FileExportregions_Action},
+      {"FileClose", &MainWindow::FileClose_Action},
+      {"AboutCheckforUpdates", &MainWindow::AboutCheckforUpdates_Action},
+  };
+  for (const Binding& binding : bindings) {
+    QAction* action = menuBar()->findChild<QAction*>(QLatin1String(binding.item));
+    if (!action) continue;
+    connect(action, &QAction::triggered, this, [this, handler = binding.handler] { (this->*handler)(); });
+  }
+}
+
+bool MainWindow::_mnuOpen_Action() {
+  mtdFileOpen();
+  return true;
+}
+
+bool MainWindow::HelpAbout_Action() {
+  mtdAbout();
+  return true;
+}
+
+bool MainWindow::FileExportregions_Action() {
+  ExportCodeAllRegions();
+  return true;
+}
+
+bool MainWindow::FileClose_Action() {
+  CloseFile();
+  return true;
+}
+
+bool MainWindow::AboutCheckforUpdates_Action() {
+  // The software-update window is not part of this build: nothing to open.
+  return true;
+}
+
+}  // namespace km

@@ -1,0 +1,211 @@
+// The session commands of the main window and the load pipeline: open a
+// session file, load it, close it, show its folder, show the About window and
+// write all regions. Every long operation runs under the busy guard.
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QUrl>
+#include <functional>
+#include <new>
+
+#include "app/App.h"
+#include "app/dlgabout.h"
+#include "app/wavPlayModule.h"
+#include "export/ExportLoop.h"
+#include "mainwindow/BusyGuard.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WaveformCanvas.h"
+#include "platform/FileTypeRegistry.h"
+#include "session/Normalize.h"
+#include "session/SessionReader.h"
+
+namespace km {
+
+namespace {
+
+// Native paths are the file system's bytes; the controls show them decoded.
+QString shownPath(const std::string& nativePath) { return QFile::decodeName(QByteArray::fromStdString(nativePath)); }
+std::string nativePath(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString(); }
+
+}  // namespace
+
+// ---- Load pipeline --------------------------------------------------------
+
+void MainWindow::StopTheSound() { wavPlayModule::StopASound(); }
+
+void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
+  BusyGuard busy(*this);
+  try {
+    StopTheSound();
+    btnStereoToMono->setEnabled(false);
+    PushButton4->setEnabled(false);
+    btn24To16Bit->setEnabled(false);
+
+    SessionReadInputs inputs;
+    inputs.pathField = nativePath(EditField1->text());
+    inputs.handleAiff = AppInstance().bolHandleAIFFFormat;
+    inputs.stereoToMono = btnStereoToMono->isChecked();
+    inputs.to16Bit = btn24To16Bit->isChecked();
+    SessionReaderHost host;
+    host.closeFile = [this] { CloseFile(); };
+    host.resetOverview = [this] { overview.reset(); };
+    const SessionReadResult read = Einlesen_FuellePuffer(path, session, *this, inputs, host);
+    session.schonexportiert = false;
+
+    if (!read.ok) {
+      EditField1->setText(QString());
+      session.longfilename.clear();
+      session.shortfilename.clear();
+      // The old regions may still be listed in an open preview: refill it, so
+      // that nothing there reads a region list without a session.
+      if (dlgTestistan) {
+        ClickedFromListbox = false;
+        FuelledlgTestSession();
+      }
+      return;
+    }
+    if (read.stereoToMonoEnabled) btnStereoToMono->setEnabled(*read.stereoToMonoEnabled);
+    if (read.to16BitEnabled) btn24To16Bit->setEnabled(*read.to16BitEnabled);
+    if (session.bufferSize() < 1) return;
+    session.dataalsmemoryblockpointer = session.dataalsmemoryblock->data();
+
+    StandardEinstellungen();
+    // Normalising needs the peak level of the samples as they now are, taken
+    // by a build that ran to its end; without one the buffer is left as read.
+    bool normalizeSkipped = false;
+    auto build = [this] {
+      FuelleGrafikPuffer();
+      peakFromFullBuild_ = !lastRunCancelled_;
+    };
+    if (PushButton4->isChecked()) {
+      const bool peakKnown =
+          session.LautestesSampleInSession > 0 && !session.convertiondone && peakFromFullBuild_;
+      if (!peakKnown) build();
+      if (peakFromFullBuild_ && session.LautestesSampleInSession > 0 && NormalizeInMemory(session, *this)) {
+        build();
+      } else {
+        normalizeSkipped = true;
+      }
+    } else {
+      build();
+    }
+    StandardEinstellungen();
+    berechneschnittpunkte();
+    ZeichneGrafik();
+    if (normalizeSkipped) {
+      // Enabled as the headroom caption would leave it: not for digital silence.
+      PushButton4->setText(QStringLiteral("Normalize"));
+      PushButton4->setEnabled(session.LautestesSampleInSession > 0);
+    } else if (const auto caption = beschriftenormalizeknopf(session)) {
+      PushButton4->setText(QString::fromStdString(caption->caption));
+      PushButton4->setEnabled(caption->enabled);
+    }
+    if (dlgTestistan) {
+      ClickedFromListbox = false;
+      FuelledlgTestSession();
+    }
+    session.recomputeFrameSizes();
+    ScrollBar1->setEnabled(!CheckBox2->isChecked());
+  } catch (const std::bad_alloc&) {
+    // Whatever could not be held in memory: the session goes, the user is told.
+    CloseFile();
+    StatusText("Sorry, not enough memory for this session file.");
+  }
+}
+
+// ---- Session commands -----------------------------------------------------
+
+void MainWindow::CloseFile() {
+  StopTheSound();
+  session.dataalsmemoryblock = std::make_unique<ByteBuffer>();
+  session.dataalsmemoryblockpointer = nullptr;
+  regions.reset();
+  overview.reset();
+  selecteditemnumber = 0;
+  session.schonexportiert = false;
+  EditField1->setText(QString());
+  session.longfilename.clear();
+  session.shortfilename.clear();
+  // The names are empty before the sliders move, so that no detection
+  // control's handler finds a session to work on.
+  StandardEinstellungen();
+  ZoomEinstellungen();
+  if (dlgTestistan) FuelledlgTestSession();
+  PushButton4->setText(QStringLiteral("Normalize"));
+  ScrollBar1->setEnabled(false);
+  ScrollBar1->setValue(0);
+  Canvas1->update();
+  btnStereoToMono->setEnabled(true);
+  PushButton4->setEnabled(true);
+  btn24To16Bit->setEnabled(true);
+}
+
+void MainWindow::mtdFileOpen() {
+  const std::string types = AppInstance().bolHandleAIFFFormat ? "wavefiles;audio/aiff" : "wavefiles";
+  QFileDialog dialog(this, QStringLiteral("Open session"), QString(),
+                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter(types)));
+  dialog.setObjectName(QStringLiteral("openSessionDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  FileRef file;
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    file = FileRef(nativePath(dialog.selectedFiles().constFirst()));
+  if (file.isNull() || !file.exists()) {
+    CloseFile();
+    return;
+  }
+  EditField1->setText(shownPath(file.nativePath()));
+  EditField1->selectAll();
+  ZoomEinstellungen();
+  selecteditemnumber = 0;
+  TestDlgAktuellHalten();
+  session.LautestesSampleInSession = 0;
+  Einlesen(file.nativePath(), true);
+}
+
+void MainWindow::ShowFileInFinder(const FileRef& item) {
+  if (item.isNull() || !item.exists()) return;
+  FileRef folder = item.isFolder() ? item : item.parent();
+  if (folder.isNull() || !folder.exists() || !folder.isFolder()) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath(folder.nativePath())));
+}
+
+void MainWindow::mtdAbout() { dlgaboutInstance(this).show(); }
+
+void MainWindow::ExportCodeAllRegions() {
+  if (!session.isLoaded()) return;
+  ExportOutcome outcome;
+  {
+    BusyGuard busy(*this);
+    ExportInputs inputs;
+    inputs.lastCell = overview.lastCell();
+    inputs.SampleCDNames = SampleCDNames;
+    inputs.namesInUse = namesInUse();
+    inputs.fade.fade = CheckBox1->isChecked();
+    inputs.fade.fadeIn = EditField3->text().toStdString();
+    inputs.fade.fadeOut = EditField2->text().toStdString();
+    inputs.fade.squared = BevelButton1->isChecked();
+    inputs.xTreshold = detection.xTreshold;
+    std::function<void()> stopPreviewPlayback;
+    if (dlgTestistan) stopPreviewPlayback = [] { wavPlayModule::StopASound(); };
+    outcome = km::ExportCodeAllRegions(session, regions, inputs, range, *this, stopPreviewPlayback);
+  }
+  if (outcome.failed) {
+    // Not waited for: the status line holds the same text.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kerfmill"),
+                                QString::fromStdString(outcome.message), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("exportFailureMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
+}
+
+}  // namespace km
