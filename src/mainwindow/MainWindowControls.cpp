@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 #include "app/Pictures.h"
+#include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "session/Normalize.h"
@@ -176,6 +178,7 @@ void MainWindow::CheckBox4_Action(QCheckBox*) {
     CheckBox4->setChecked(!CheckBox4->isChecked());
     return;
   }
+  const BusyGuard busy(*this);
   ZoomEinstellungen();
   if (session.bufferSize() == 0) return;
   StandardEinstellungen();
@@ -215,7 +218,58 @@ void MainWindow::BevelButton1_Action(QToolButton*) {
   BevelButton1->setIcon(icon ? QIcon(*icon) : QIcon());
 }
 
+// ---- Load-option boxes ------------------------------------------------------
+
+namespace {
+
+enum class LoadOption { To16Bit, StereoToMono, Normalize };
+
+// A load-option box was switched: reload the session from its file when the
+// change applies to it, so that the load pipeline applies exactly the
+// conversions checked now. Only a buffer that holds samples counts as a
+// session: after a close the buffer is empty, and a reload of the empty path
+// would only leave the three boxes disabled.
+void loadOptionSwitched(MainWindow& w, const QCheckBox* box, LoadOption option) {
+  if (!w.session.hasBuffer() || w.session.bufferSize() == 0) return;
+  const std::string path = QFile::encodeName(w.EditField1->text()).toStdString();
+  if (box->isChecked()) {
+    if (option == LoadOption::To16Bit && w.session.BitDepth != 24) return;
+    if (option == LoadOption::StereoToMono && w.session.Channels != 2) return;
+    // The stored peak is that of the stereo data; normalising measures again.
+    if (option == LoadOption::StereoToMono) w.session.LautestesSampleInSession = 0;
+    w.Einlesen(path, true);
+    return;
+  }
+  // Unchecked: only converted data needs undoing, and only when the user says so.
+  if (!w.session.convertiondone) return;
+  if (!w.askQuestion(QStringLiteral("Reload session?"), QStringLiteral("Reload session?"))) return;
+  if (option != LoadOption::Normalize) w.session.LautestesSampleInSession = 0;
+  w.Einlesen(path, true);
+}
+
+}  // namespace
+
+void MainWindow::btn24To16Bit_Action(QCheckBox*) { loadOptionSwitched(*this, btn24To16Bit, LoadOption::To16Bit); }
+
+void MainWindow::btnStereoToMono_Action(QCheckBox*) {
+  loadOptionSwitched(*this, btnStereoToMono, LoadOption::StereoToMono);
+}
+
+void MainWindow::PushButton4_Action(QCheckBox*) { loadOptionSwitched(*this, PushButton4, LoadOption::Normalize); }
+
 // ---- Command buttons --------------------------------------------------------
+
+void MainWindow::PushButton1_Action(QPushButton*) { mtdFileOpen(); }
+
+void MainWindow::PushButton3_Action(QPushButton*) { ExportCodeAllRegions(); }
+
+void MainWindow::PushButton2_Action(QPushButton*) { mtdAbout(); }
+
+// "Browse": the session file's folder in the file manager.
+void MainWindow::PushButton9_Action(QPushButton*) {
+  if (session.longfilename.empty()) return;
+  ShowFileInFinder(FileRef(session.longfilename));
+}
 
 // "Cancel" only raises the flag; the running operation sees it at its next poll.
 void MainWindow::PushButton5_Action(QPushButton*) { setAbbrechengeklickt(true); }

@@ -16,28 +16,12 @@
 
 namespace km {
 
-// ---- First control group --------------------------------------------------
-
-void MainWindow::PushButton2_Action(QPushButton*) {}
-
-void MainWindow::PushButton3_Action(QPushButton*) {}
-
-// ---- Second control group -------------------------------------------------
+// ---- Control handlers -----------------------------------------------------
 
 void MainWindow::PushButton7_Action(QPushButton*) {}
 
 void MainWindow::PushButton8_Action(QPushButton*) {}
 
 void MainWindow::btnToLoopmere_Action(QPushButton*) {}
-
-void MainWindow::PushButton9_Action(QPushButton*) {}
-
-void MainWindow::btn24To16Bit_Action(QCheckBox*) {}
-
-void MainWindow::btnStereoToMono_Action(QCheckBox*) {}
-
-void MainWindow::PushButton4_Action(QCheckBox*) {}
-
-void MainWindow::PushButton1_Action(QPushButton*) {}
 
 }  // namespace km

@@ -24,7 +24,6 @@
 #include "common/TempDir.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaveformCanvas.h"
-#include "session/SessionReader.h"
 
 namespace km::test {
 
@@ -87,36 +86,27 @@ inline std::vector<uint8_t> sessionWav(int bits, int channels, const std::vector
   return out;
 }
 
-// The main window as the program opens it, then a session loaded the way
-// the load pipeline loads one: read (with the conversions whose boxes are
-// checked), defaults, overview, defaults again, detection, drawing.
+// The main window as the program opens it, and a session loaded as the Open
+// command loads a chosen file (path field, geometry, selection dropped, peak
+// unmeasured, then the load pipeline).
 class LoadedWindow {
  public:
   LoadedWindow() {
-    w.offscreenCanvas1 = QImage(w.Canvas1->size(), QImage::Format_RGB32);
-    w.ZoomEinstellungen();
-    w.StandardEinstellungen();
+    w.Event_Open();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    exposed = QTest::qWaitForWindowExposed(&w);
   }
 
-  // Loads `path`; false when the reader did not load it.
+  // Loads `path`; false when no session came of it.
   bool load(const std::string& path) {
     w.EditField1->setText(QString::fromStdString(path));
+    w.EditField1->selectAll();
+    w.ZoomEinstellungen();
+    w.selecteditemnumber = 0;
+    w.TestDlgAktuellHalten();
     w.session.LautestesSampleInSession = 0;
-    SessionReadInputs in;
-    in.pathField = path;
-    in.handleAiff = true;
-    in.stereoToMono = w.btnStereoToMono->isChecked();
-    in.to16Bit = w.btn24To16Bit->isChecked();
-    const SessionReadResult r = Einlesen_FuellePuffer(path, w.session, w, in);
-    if (!r.ok) return false;
-    w.StandardEinstellungen();
-    w.FuelleGrafikPuffer();
-    w.StandardEinstellungen();
-    w.berechneschnittpunkte();
-    w.ZeichneGrafik();
-    return true;
+    w.Einlesen(path, true);
+    return exposed && w.session.longfilename == path;
   }
 
   // Region n as (start cell, end cell).
@@ -125,6 +115,7 @@ class LoadedWindow {
   }
 
   MainWindow w;
+  bool exposed = false;
 };
 
 }  // namespace km::test
