@@ -9,6 +9,8 @@
 // it; with it closed a click presses "Preview" and selects nothing.
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QProgressBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -521,6 +523,38 @@ class ControlsTest : public QObject {
     QVERIFY(f.w.CheckBox4->isChecked());
     QCOMPARE(f.w.zoom.horizzoom, 16);
     QCOMPARE(f.w.overview.lastCell(), int64_t{636 * 16 * 32});
+  }
+
+  // Cancel during the rebuild ends the overview early; the handler goes on
+  // with the shortened overview: detection, drawing, no selection.
+  void xxlZoomCancelledRebuild() {
+    LoadedWindow f;
+    QVERIFY(f.load(standard_));
+    f.w.questionHook = [](const QString&, const QString&) { return true; };
+    bool clicked = false;
+    km::EventLoopHook previous = km::setEventLoopHook([&](int ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+      if (!clicked && f.w.PushButton5->isVisible() && f.w.ProgressBar1->isVisible()) {
+        clicked = true;
+        QTest::mouseClick(f.w.PushButton5, Qt::LeftButton);
+      }
+    });
+    f.w.dlgTestistan = true;
+    f.w.SelectedRegion(1);
+    click(f.w.CheckBox4);
+    km::setEventLoopHook(std::move(previous));
+    QVERIFY(clicked);
+    QVERIFY(f.w.lastRunCancelled());
+    QVERIFY(f.w.CheckBox4->isChecked());
+    QCOMPARE(f.w.zoom.horizzoom, 16);
+    QCOMPARE(f.w.overview.GrafikPufferMax.back(), 0.0);  // the end was never reached
+    // The build stopped at its first report (700001 frames, 14.6 s): note 5,
+    // 14 .. 20 s, is cut off there (8 cells a millisecond).
+    QCOMPARE(f.w.regions.count(), int64_t{5});
+    QVERIFY(f.region(5).second < 15000 * 8);
+    QCOMPARE(f.w.selecteditemnumber, int64_t{0});
+    QVERIFY(!f.w.PushButton5->isVisible());
+    QCOMPARE(f.w.StaticText1->text(), QString());
   }
 
   void xxlZoomWithoutSessionAsksNothing() {

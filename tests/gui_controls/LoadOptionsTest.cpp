@@ -3,18 +3,22 @@
 // the command buttons, "Write regions" with and without "Fade" above all.
 // Every session here is a generated file with known notes (SessionFixture.h).
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/App.h"
+#include "app/dlgabout.h"
 #include "gui_controls/SessionFixture.h"
 #include "session/FileTypes.h"
 
@@ -245,6 +249,14 @@ class LoadOptionsTest : public QObject {
     const int middleOut = std::abs(sample16(wav, n - 480));
     QVERIFY2(middleOut > 16384 * 45 / 100 && middleOut < 16384 * 55 / 100, qPrintable(QString::number(middleOut)));
 
+    // A fade-in length that is no number counts as 0: no fade-in.
+    f.w.EditField3->setText(QStringLiteral("abc"));
+    click(f.w.PushButton3);
+    wav = readFile(first);
+    QCOMPARE(std::abs(sample16(wav, 0)), 16384);
+    QCOMPARE(sample16(wav, n - 1), 0);
+    f.w.EditField3->setText(QStringLiteral("480"));
+
     // The second curve: the squared ramp.
     click(f.w.BevelButton1);
     click(f.w.PushButton3);
@@ -257,6 +269,37 @@ class LoadOptionsTest : public QObject {
     wav = readFile(first);
     QCOMPARE(std::abs(sample16(wav, 0)), 16384);
     QVERIFY(f.w.session.schonexportiert);
+  }
+
+  // "Open" runs the Open command: a cancelled dialog closes the session, a
+  // chosen file is loaded. "About" shows the About window.
+  void openAndAboutButtons() {
+    LoadedWindow f;
+    QVERIFY(f.load(stereo16_));
+    auto answerDialog = [](const QString& file) {
+      QTimer::singleShot(0, [file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (file.isEmpty()) {
+          dialog->reject();
+        } else {
+          dialog->selectFile(file);
+          static_cast<QDialog*>(dialog)->accept();  // QFileDialog keeps its own accept() protected
+        }
+      });
+    };
+    answerDialog(QString());
+    click(f.w.PushButton1);
+    QVERIFY(!f.w.session.isLoaded());
+    QCOMPARE(f.w.EditField1->text(), QString());
+    answerDialog(QString::fromStdString(mono24_));
+    click(f.w.PushButton1);
+    QCOMPARE(f.w.session.longfilename, mono24_);
+    QCOMPARE(f.w.regions.count(), int64_t{5});
+
+    click(f.w.PushButton2);
+    QVERIFY(km::dlgaboutInstance().isVisible());
+    km::dlgaboutInstance().close();
   }
 
   void commandsWithoutSession() {
