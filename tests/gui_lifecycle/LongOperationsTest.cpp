@@ -1,0 +1,375 @@
+// Long operations as the user meets them: the status line, the progress bar
+// and Cancel as each report drives them; Cancel during the overview build of
+// a large session; and the busy guard, which lets nothing but Cancel through
+// while a session loads and holds a close of the window back until the load
+// has returned, then quits with the settings saved.
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <vector>
+
+#include "LifecycleFixtures.h"
+#include "app/App.h"
+#include "detection/OverviewBuild.h"
+#include "mainwindow/BusyGuard.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/Progress.h"
+#include "session/FileTypes.h"
+
+using km::test::ScopedConfigHome;
+
+namespace {
+
+const QString kOverview = QString::fromLatin1(km::kOverviewStatus);
+
+// A main window that notes every progress report and status text.
+class RecordingWindow : public km::MainWindow {
+ public:
+  struct Report {
+    QString status;  // the status line when the report came
+    int64_t total, done;
+  };
+  std::vector<Report> reports;
+  QStringList statuses;
+
+  void VerlaufDerArbeit(int64_t total, int64_t done) override {
+    reports.push_back({StaticText1->text(), total, done});
+    MainWindow::VerlaufDerArbeit(total, done);
+  }
+  void StatusText(const std::string& text) override {
+    statuses << QString::fromStdString(text);
+    MainWindow::StatusText(text);
+  }
+  // Reports of the overview build (with a total) from index `from` on.
+  int buildReportsFrom(size_t from) const {
+    int n = 0;
+    for (size_t i = from; i < reports.size(); ++i) n += reports[i].status == kOverview && reports[i].total >= 1;
+    return n;
+  }
+};
+
+// Runs `onYield` at every yield of a long operation, before the events.
+class YieldHook {
+ public:
+  explicit YieldHook(std::function<void(int ms)> onYield) {
+    previous_ = km::setEventLoopHook([this, onYield](int ms) {
+      onYield(ms);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    });
+  }
+  ~YieldHook() { km::setEventLoopHook(previous_); }
+
+ private:
+  km::EventLoopHook previous_;
+};
+
+// Answers every modal window at once, and counts them: none may open here.
+class ModalWatch {
+ public:
+  ModalWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++seen;
+        modal->close();
+      }
+    });
+    timer_.start(50);
+  }
+  int seen = 0;
+
+ private:
+  QTimer timer_;
+};
+
+// 116 s of mostly silence, 5.1 million frames: seven reports of the overview
+// build. Soft tones at 10 s and 42 s, a loud one at 104 s.
+const std::vector<km::test::Piece>& largeSession() {
+  static const std::vector<km::test::Piece> pieces = {{10, 0}, {2, 0.2}, {30, 0}, {2, 0.2},
+                                                      {60, 0}, {2, 0.9}, {10, 0}};
+  return pieces;
+}
+
+void openWindow(km::MainWindow& w) {
+  w.Event_Open();
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+}  // namespace
+
+class LongOperationsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void statusText();
+  void progressPercent_data();
+  void progressPercent();
+  void progressRepaintsOnlyOnChange();
+  void progressFirstReportOfAnOperation();
+  void progressHidden();
+  void cancelButton();
+  void cancelDuringTheOverviewBuild();
+  void cancelledBuildSkipsNormalising();
+  // Last: it quits the event loop.
+  void busyGuardDuringALoad();
+
+ private:
+  QTemporaryDir dir_;
+  QString large_, other_;
+};
+
+void LongOperationsTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  large_ = km::test::soxSession(dir_.path(), QStringLiteral("large.wav"), largeSession());
+  other_ = km::test::soxSession(dir_.path(), QStringLiteral("other.wav"), km::test::threeTones());
+  QVERIFY2(!large_.isEmpty() && !other_.isEmpty(), "sox could not make the sessions");
+}
+
+void LongOperationsTest::statusText() {
+  km::MainWindow w;
+  std::vector<int> yields;
+  YieldHook hook([&](int ms) { yields.push_back(ms); });
+  w.StatusText("   ");
+  QCOMPARE(w.StaticText1->text(), QString());
+  w.StatusText("  Loading  ");
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("  Loading  "));
+  w.StatusText("  Loading  ");  // the same text again still yields
+  w.StatusText("");
+  QCOMPARE(w.StaticText1->text(), QString());
+  QCOMPARE(yields, (std::vector<int>{5, 5, 5, 5}));
+}
+
+void LongOperationsTest::progressPercent_data() {
+  QTest::addColumn<qint64>("total");
+  QTest::addColumn<qint64>("done");
+  QTest::addColumn<int>("percent");
+  QTest::newRow("1 of 3") << qint64(3) << qint64(1) << 33;
+  QTest::newRow("2 of 3") << qint64(3) << qint64(2) << 66;
+  QTest::newRow("3 of 3") << qint64(3) << qint64(3) << 100;
+  // (100 / total) * done, truncated: not always 100 at the end.
+  QTest::newRow("97 of 97") << qint64(97) << qint64(97) << 99;
+  QTest::newRow("161 of 161") << qint64(161) << qint64(161) << 99;
+  QTest::newRow("5 GiB session") << qint64(5368709120) << qint64(2684354560) << 50;
+}
+
+void LongOperationsTest::progressPercent() {
+  QFETCH(qint64, total);
+  QFETCH(qint64, done);
+  QFETCH(int, percent);
+  km::MainWindow w;
+  YieldHook hook([](int) {});
+  w.VerlaufDerArbeit(total, done);
+  QVERIFY(w.ProgressBar1->isVisibleTo(&w));
+  QCOMPARE(w.ProgressBar1->maximum(), 100);
+  QCOMPARE(w.ProgressBar1->value(), percent);
+}
+
+void LongOperationsTest::progressRepaintsOnlyOnChange() {
+  km::MainWindow w;
+  std::vector<int> yields;
+  YieldHook hook([&](int ms) { yields.push_back(ms); });
+  w.VerlaufDerArbeit(1000, 0);  // shows the bar
+  QCOMPARE(yields, (std::vector<int>{5}));
+  w.VerlaufDerArbeit(1000, 5);
+  w.VerlaufDerArbeit(1000, 9);
+  QCOMPARE(w.ProgressBar1->value(), 0);
+  QCOMPARE(yields.size(), size_t(1));
+  w.VerlaufDerArbeit(1000, 10);
+  QCOMPARE(w.ProgressBar1->value(), 1);
+  QCOMPARE(yields, (std::vector<int>{5, 1}));
+}
+
+void LongOperationsTest::progressFirstReportOfAnOperation() {
+  km::MainWindow w;
+  std::vector<int> yields;
+  YieldHook hook([&](int ms) { yields.push_back(ms); });
+  w.VerlaufDerArbeit(10, 4);
+  w.VerlaufDerArbeit(0, 0);
+  yields.clear();
+  // The next operation's first report: the bar is shown again, with the
+  // percent it last showed, and the same percent yields no second time.
+  w.VerlaufDerArbeit(100, 40);
+  QCOMPARE(yields, (std::vector<int>{5}));
+  QVERIFY(w.ProgressBar1->isVisibleTo(&w));
+  QCOMPARE(w.ProgressBar1->value(), 40);
+}
+
+void LongOperationsTest::progressHidden() {
+  km::MainWindow w;
+  std::vector<int> yields;
+  YieldHook hook([&](int ms) { yields.push_back(ms); });
+  w.VerlaufDerArbeit(4, 2);
+  yields.clear();
+  for (const qint64 total : {qint64(0), qint64(-5)}) {
+    w.VerlaufDerArbeit(total, 0);
+    QVERIFY(!w.ProgressBar1->isVisibleTo(&w));
+    QCOMPARE(w.ProgressBar1->maximum(), 0);
+  }
+  QVERIFY(yields.empty());
+}
+
+void LongOperationsTest::cancelButton() {
+  km::MainWindow w;
+  w.PushButton5->setEnabled(false);
+  w.setAbbrechengeklickt(true);
+  w.abbrechen_einschalten();
+  QVERIFY(w.PushButton5->isVisibleTo(&w) && w.PushButton5->isEnabled());
+  QVERIFY(!w.abbrechengeklickt());
+  w.setAbbrechengeklickt(true);
+  w.abbrechen_ausschalten();
+  QVERIFY(!w.PushButton5->isVisibleTo(&w));
+  QVERIFY(w.PushButton5->isEnabled());
+  QVERIFY(!w.abbrechengeklickt());
+  QVERIFY(w.lastRunCancelled());
+}
+
+void LongOperationsTest::cancelDuringTheOverviewBuild() {
+  RecordingWindow w;
+  openWindow(w);
+  int buildYields = 0;
+  size_t reportsAtClick = 0;
+  YieldHook hook([&](int) {
+    if (w.StaticText1->text() != kOverview || !w.ProgressBar1->isVisible() || reportsAtClick) return;
+    // At the second progress report of the build, the user clicks Cancel.
+    if (++buildYields == 3) {
+      QTest::mouseClick(w.PushButton5, Qt::LeftButton);
+      reportsAtClick = w.reports.size();
+    }
+  });
+  w.Event_DropObject(km::FileRef(large_.toStdString()));
+  QVERIFY(reportsAtClick > 0);
+  // The build saw the click at its next pass and made no further report.
+  QCOMPARE(w.buildReportsFrom(reportsAtClick), 0);
+  QCOMPARE(w.reports.back().total, 0);
+  // What was built stands: the soft first tone is measured and found, the
+  // loud tone at the end was never reached.
+  QVERIFY(w.session.isLoaded());
+  QVERIFY(w.session.LautestesSampleInSession > 0.15 * 32768);
+  QVERIFY(w.session.LautestesSampleInSession < 0.25 * 32768);
+  QCOMPARE(w.overview.GrafikPufferMax.back(), 0.0);
+  QCOMPARE(w.regions.count(), 1);
+  QVERIFY(w.lastRunCancelled());
+  // Nothing of the operation is left on screen.
+  QCOMPARE(w.StaticText1->text(), QString());
+  QVERIFY(!w.PushButton5->isVisible());
+  QVERIFY(!w.ProgressBar1->isVisible());
+  QVERIFY(!w.abbrechengeklickt());
+  QVERIFY(!km::BusyGuard::active());
+
+  // The same session again, not cancelled: every tone and the loud peak.
+  w.reports.clear();
+  w.Event_DropObject(km::FileRef(large_.toStdString()));
+  QCOMPARE(w.buildReportsFrom(0), 7);
+  QCOMPARE(w.regions.count(), 3);
+  QVERIFY(w.session.LautestesSampleInSession > 0.85 * 32768);
+  QVERIFY(!w.lastRunCancelled());
+}
+
+void LongOperationsTest::cancelledBuildSkipsNormalising() {
+  RecordingWindow w;
+  openWindow(w);
+  w.PushButton4->setChecked(true);  // "Normalize"
+  bool clicked = false;
+  YieldHook hook([&](int) {
+    if (!clicked && w.StaticText1->text() == kOverview && w.ProgressBar1->isVisible()) {
+      QTest::mouseClick(w.PushButton5, Qt::LeftButton);
+      clicked = true;
+    }
+  });
+  w.Event_DropObject(km::FileRef(large_.toStdString()));
+  QVERIFY(clicked);
+  // Only a complete measurement may set the gain: no normalising, one build.
+  QVERIFY2(!w.statuses.contains(QStringLiteral("Normalizing...")), qPrintable(w.statuses.join(QLatin1Char('|'))));
+  QCOMPARE(w.statuses.count(kOverview), 1);
+  QCOMPARE(w.PushButton4->text(), QStringLiteral("Normalize"));
+  QVERIFY(w.PushButton4->isEnabled());
+  QVERIFY(!w.session.convertiondone);
+
+  // Uncancelled, the session is measured, normalised and measured again.
+  w.statuses.clear();
+  clicked = true;
+  w.Event_DropObject(km::FileRef(large_.toStdString()));
+  QCOMPARE(w.statuses.count(kOverview), 2);
+  QVERIFY(w.statuses.contains(QStringLiteral("Normalizing...")));
+  QVERIFY(w.session.convertiondone);
+  QCOMPARE(w.PushButton4->text(), QStringLiteral("Normalized."));
+}
+
+void LongOperationsTest::busyGuardDuringALoad() {
+  ScopedConfigHome config;
+  RecordingWindow w;
+  openWindow(w);
+  w.CheckBox4->setChecked(false);
+  ModalWatch modals;
+
+  bool tried = false, closeTaken = true, dropTaken = true;
+  int slider1 = -1, slider3 = -1, slider5 = -1;
+  QString pathDuring;
+  YieldHook hook([&](int) {
+    if (tried || w.StaticText1->text() != kOverview || !w.ProgressBar1->isVisible()) return;
+    tried = true;
+    const int s1 = w.Slider1->value(), s3 = w.Slider3->value(), s5 = w.Slider5->value();
+    // Open, Close session (its shortcut and the menu), the sliders by
+    // mouse, key and wheel, a drop and the window's close.
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QTest::mouseClick(w.menuBar(), Qt::LeftButton, Qt::NoModifier, QPoint(10, w.menuBar()->height() / 2));
+    QTest::mouseClick(w.Slider1, Qt::LeftButton, Qt::NoModifier, QPoint(w.Slider1->width() - 4, 10));
+    QTest::keyClick(w.Slider3, Qt::Key_Right);
+    QWheelEvent wheel(QPointF(20, 10), w.Slider5->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.Slider5, &wheel);
+    dropTaken = km::test::dropFiles(&w, {other_});
+    closeTaken = w.close();
+    slider1 = w.Slider1->value() - s1;
+    slider3 = w.Slider3->value() - s3;
+    slider5 = w.Slider5->value() - s5;
+    pathDuring = w.EditField1->text();
+  });
+  QTimer::singleShot(0, &w, [&] { w.Event_DropObject(km::FileRef(large_.toStdString())); });
+  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+  // The held-back close runs once the load has returned: the close handler
+  // ends the event loop with 0.
+  QCOMPARE(QCoreApplication::exec(), 0);
+
+  QVERIFY(tried);
+  QVERIFY(!closeTaken);
+  QVERIFY(!dropTaken);
+  QCOMPARE(modals.seen, 0);
+  QCOMPARE(slider1, 0);
+  QCOMPARE(slider3, 0);
+  QCOMPARE(slider5, 0);
+  QCOMPARE(pathDuring, large_);
+  // The load ran to its end on the file it started with.
+  QCOMPARE(w.EditField1->text(), large_);
+  QCOMPARE(w.regions.count(), 3);
+  QCOMPARE(w.buildReportsFrom(0), 7);
+  QVERIFY(!km::BusyGuard::active());
+  QVERIFY(!km::BusyGuard::closePending());
+  // Then the window closed and the settings were saved.
+  QVERIFY(!w.isVisible());
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("0"));
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("SoundOnOff")), QStringLiteral("0"));
+}
+
+int main(int argc, char** argv) {
+  km::FileTypes::Initialize();
+  km::App app(argc, argv);
+  LongOperationsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "LongOperationsTest.moc"

@@ -1,0 +1,368 @@
+// The main road of the main window, as the program is started: a session made
+// by sox is the launch document; then "Write regions" and "Close session"
+// through their shortcuts, drops of AIFF, unsupported and missing files, the
+// open dialog, the menus, and last the quit item.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <cstdlib>
+
+#include "LifecycleFixtures.h"
+#include "app/App.h"
+#include "app/dlgabout.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/WaveformCanvas.h"
+#include "platform/FileTypeRegistry.h"
+#include "session/FileTypes.h"
+
+using km::MainWindow;
+using km::test::ScopedConfigHome;
+
+namespace {
+
+MainWindow& window() { return km::MainWindowInstance(); }
+
+QAction* item(const char* name) { return window().menuBar()->findChild<QAction*>(QLatin1String(name)); }
+
+// The three region files of a session path ending in ".wav" or ".aiff".
+QStringList regionFiles(const QString& session) {
+  QString base = session;
+  base.chop(session.endsWith(QLatin1String(".aiff")) ? 5 : 4);
+  QStringList files;
+  for (int n = 1; n <= km::test::kThreeTonesRegions; ++n) files << base + QStringLiteral("_%1.wav").arg(n, 3, 10, QLatin1Char('0'));
+  return files;
+}
+
+// Answers the next modal file dialog: chooses `file`, or cancels when empty.
+// Records the dialog's filters.
+void answerFileDialog(const QString& file, QStringList* filters = nullptr) {
+  QTimer::singleShot(0, [file, filters] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    if (filters) *filters = dialog->nameFilters();
+    if (file.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->selectFile(file);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  });
+}
+
+}  // namespace
+
+class MainRoadTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void launchDocumentIsLoadedAndDrawn();
+  void writeRegionsShortcut();
+  void closeSessionShortcut();
+  void dropOfAnAiffSession();
+  void dropTakesTheFirstAcceptedFileOnly();
+  void dropOfAnUnsupportedFile();
+  void dropOfAMissingFileClosesTheSession();
+  void dropOfAnotherTypeIsRefused();
+  void menuBarAsBuilt();
+  void openDialog();
+  void aboutAndUpdateItems();
+  void writeRegionsWithoutSession();
+  void quitItemClosesTheWindowAndSavesTheSettings();
+
+ private:
+  ScopedConfigHome config_;
+  QTemporaryDir dir_;
+  QString wav_, aiff_;
+};
+
+void MainRoadTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  wav_ = km::test::soxSession(dir_.path(), QStringLiteral("session.wav"), km::test::threeTones());
+  aiff_ = km::test::soxSession(dir_.path(), QStringLiteral("other session.aiff"), km::test::threeTones(), 48000, 24, 2);
+  QVERIFY2(!wav_.isEmpty() && !aiff_.isEmpty(), "sox could not make the sessions");
+  // As main() starts the program with the session on its command line.
+  km::AppInstance().RaiseStartEvents({wav_});
+  QVERIFY(QTest::qWaitForWindowExposed(&window()));
+  window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window()));
+}
+
+void MainRoadTest::launchDocumentIsLoadedAndDrawn() {
+  MainWindow& w = window();
+  QCOMPARE(w.windowTitle(), QStringLiteral("Kerfmill 1.9.81"));
+  QCOMPARE(w.EditField1->text(), wav_);
+  QCOMPARE(QString::fromStdString(w.session.longfilename), wav_);
+  QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.EditField1));
+  QCOMPARE(w.session.BitDepth, 16);
+  QCOMPARE(w.session.Channels, 1);
+  QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
+  QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display / (3 Files)"));
+  // Drawn: one box per region in the overview picture, and the picture on the canvas.
+  QCOMPARE(km::test::regionBoxesDrawn(w.zoom.drawingpicture), km::test::kThreeTonesRegions);
+  QCOMPARE(km::test::regionBoxesDrawn(w.Canvas1->grab().toImage()), km::test::kThreeTonesRegions);
+  // The long work is over: nothing left of it on screen.
+  QCOMPARE(w.StaticText1->text(), QString());
+  QVERIFY(w.ProgressBar1->isHidden());
+  QVERIFY(w.PushButton5->isHidden());
+  QVERIFY(!w.abbrechengeklickt());
+  // The defaults of a 16-bit session, the conversions this file allows.
+  QCOMPARE(w.Slider1->value(), 300);
+  QVERIFY(!w.btnStereoToMono->isEnabled());
+  QVERIFY(!w.btn24To16Bit->isEnabled());
+  QVERIFY(w.PushButton4->isEnabled());
+  QVERIFY2(w.PushButton4->text().startsWith(QLatin1Char('+')), qPrintable(w.PushButton4->text()));
+  QVERIFY(!w.ScrollBar1->isEnabled());  // "Full view" is checked
+  QCOMPARE(w.session.blockalign, 2);
+  QCOMPARE(w.session.bytespersecond, 88200);
+}
+
+void MainRoadTest::writeRegionsShortcut() {
+  MainWindow& w = window();
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("OK!"));
+  QVERIFY(w.session.schonexportiert);
+  // One PCM WAV file per tone, next to the session, as long as its tone to
+  // within a millisecond (the detection works in overview cells).
+  const int64_t toneBytes[] = {88200, 44100, 88200};
+  const QStringList files = regionFiles(wav_);
+  for (int n = 0; n < files.size(); ++n) {
+    QFile file(files[n]);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(files[n]));
+    const QByteArray wav = file.readAll();
+    QVERIFY(wav.size() > 44);
+    auto u16 = [&](int at) { return qFromLittleEndian<quint16>(wav.constData() + at); };
+    auto u32 = [&](int at) { return qFromLittleEndian<quint32>(wav.constData() + at); };
+    QCOMPARE(wav.left(4), QByteArray("RIFF"));
+    QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(u16(22), 1);       // mono
+    QCOMPARE(u32(24), 44100u);  // Hz
+    QCOMPARE(u16(34), 16);      // bits
+    QCOMPARE(wav.mid(36, 4), QByteArray("data"));
+    const int64_t data = u32(40);
+    QCOMPARE(data, static_cast<int64_t>(wav.size()) - 44);
+    QVERIFY2(std::abs(data - toneBytes[n]) <= 2 * 44, qPrintable(QStringLiteral("%1: %2 bytes").arg(files[n]).arg(data)));
+  }
+  QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.wav")}).size(), 1 + km::test::kThreeTonesRegions);
+  QVERIFY(w.PushButton5->isHidden());
+  QVERIFY(w.ProgressBar1->isHidden());
+}
+
+void MainRoadTest::closeSessionShortcut() {
+  MainWindow& w = window();
+  w.ScrollBar1->setEnabled(true);
+  QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier);
+  QCOMPARE(w.EditField1->text(), QString());
+  QVERIFY(w.session.longfilename.empty());
+  QVERIFY(w.session.shortfilename.empty());
+  QVERIFY(w.session.hasBuffer());
+  QCOMPARE(w.session.bufferSize(), 0);
+  QVERIFY(w.session.dataalsmemoryblockpointer == nullptr);
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.overview.lastCell(), 0);
+  QCOMPARE(w.selecteditemnumber, 0);
+  QVERIFY(!w.session.schonexportiert);
+  QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display"));
+  QVERIFY(km::test::isBlank(w.zoom.drawingpicture));
+  QVERIFY(!w.ScrollBar1->isEnabled());
+  QCOMPARE(w.ScrollBar1->value(), 0);
+  QCOMPARE(w.PushButton4->text(), QStringLiteral("Normalize"));
+  QVERIFY(w.btnStereoToMono->isEnabled() && w.PushButton4->isEnabled() && w.btn24To16Bit->isEnabled());
+  // The status line keeps what it showed; the format stays as it was.
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("OK!"));
+  QCOMPARE(w.session.BitDepth, 16);
+  // Closing again gives the same empty state.
+  QVERIFY(item("FileClose")->isEnabled());
+  item("FileClose")->trigger();
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.session.bufferSize(), 0);
+}
+
+void MainRoadTest::dropOfAnAiffSession() {
+  MainWindow& w = window();
+  QVERIFY(km::test::dropFiles(&w, {aiff_}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  QCOMPARE(w.EditField1->text(), aiff_);
+  QCOMPARE(w.EditField1->selectedText(), aiff_);
+  QCOMPARE(w.session.BitDepth, 24);
+  QCOMPARE(w.session.Channels, 2);
+  QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
+  QCOMPARE(km::test::regionBoxesDrawn(w.zoom.drawingpicture), km::test::kThreeTonesRegions);
+  QCOMPARE(w.StaticText1->text(), QString());
+  QVERIFY(w.btnStereoToMono->isEnabled() && w.btn24To16Bit->isEnabled());
+}
+
+void MainRoadTest::dropTakesTheFirstAcceptedFileOnly() {
+  MainWindow& w = window();
+  const QString notes = QDir(dir_.path()).filePath(QStringLiteral("notes.txt"));
+  QFile(notes).open(QIODevice::WriteOnly);
+  QVERIFY(km::test::dropFiles(&w, {notes, wav_, aiff_}));
+  QVERIFY(km::test::runUntil([&] { return w.EditField1->text() == wav_ && w.session.isLoaded(); }));
+  QCOMPARE(w.session.Channels, 1);
+  QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
+}
+
+void MainRoadTest::dropOfAnUnsupportedFile() {
+  MainWindow& w = window();
+  const QString bad = QDir(dir_.path()).filePath(QStringLiteral("not audio.aif"));
+  QFile file(bad);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("These are the notes of the session, not its sound.");
+  file.close();
+  QVERIFY(km::test::dropFiles(&w, {bad}));
+  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text().startsWith(QLatin1String("Sorry, ")); }));
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("Sorry, no WAV/AIFF data found or unsupported file"));
+  // The session that was open is closed.
+  QCOMPARE(w.EditField1->text(), QString());
+  QVERIFY(!w.session.isLoaded());
+  QCOMPARE(w.regions.count(), 0);
+  QVERIFY(w.btnStereoToMono->isEnabled() && w.PushButton4->isEnabled() && w.btn24To16Bit->isEnabled());
+}
+
+void MainRoadTest::dropOfAMissingFileClosesTheSession() {
+  MainWindow& w = window();
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  w.StaticText1->setText(QStringLiteral("before"));
+  QVERIFY(km::test::dropFiles(&w, {QDir(dir_.path()).filePath(QStringLiteral("gone.wav"))}));
+  QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
+  QCOMPARE(w.session.bufferSize(), 0);
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("before"));  // no message
+}
+
+void MainRoadTest::dropOfAnotherTypeIsRefused() {
+  MainWindow& w = window();
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  const QString text = QDir(dir_.path()).filePath(QStringLiteral("Names.txt"));
+  QFile(text).open(QIODevice::WriteOnly);
+  QVERIFY(!km::test::dropFiles(&w, {text}));
+  QVERIFY(!km::test::dropFiles(&w, {dir_.path()}));
+  QTest::qWait(50);
+  QCOMPARE(w.EditField1->text(), wav_);
+  QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
+}
+
+void MainRoadTest::menuBarAsBuilt() {
+  MainWindow& w = window();
+  const QList<QAction*> menus = w.menuBar()->actions();
+  QCOMPARE(menus.size(), 2);
+  QCOMPARE(menus[0]->text(), QStringLiteral("&File"));
+  QCOMPARE(menus[1]->text(), QStringLiteral("&About"));
+  // The About menu stays visible here: there is no application menu.
+  QVERIFY(menus[1]->isVisible());
+  struct Item { const char* name; const char* caption; const char* shortcut; bool separator; };
+  const Item file[] = {{"mnuOpen", "&Open session", "Ctrl+O", false},
+                       {"FileClose", "&Close session", "Ctrl+W", false},
+                       {"UntitledSeparator", "-", "", true},
+                       {"FileExportregions", "Write region&s", "Ctrl+S", false},
+                       {"UntitledItem1", "-", "", true},
+                       {"mnuQuit", "&Quit", "Ctrl+Q", false}};
+  const QList<QAction*> fileItems = menus[0]->menu()->actions();
+  QCOMPARE(fileItems.size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    QCOMPARE(fileItems[i]->objectName(), QLatin1String(file[i].name));
+    QCOMPARE(fileItems[i]->isSeparator(), file[i].separator);
+    if (!file[i].separator) QCOMPARE(fileItems[i]->text(), QLatin1String(file[i].caption));
+    QCOMPARE(fileItems[i]->shortcut().toString(QKeySequence::PortableText), QLatin1String(file[i].shortcut));
+    QVERIFY(fileItems[i]->isEnabled() && fileItems[i]->isVisible());
+  }
+  const QList<QAction*> aboutItems = menus[1]->menu()->actions();
+  QCOMPARE(aboutItems.size(), 2);
+  QCOMPARE(aboutItems[0]->objectName(), QStringLiteral("HelpAbout"));
+  QCOMPARE(aboutItems[0]->text(), QStringLiteral("&About"));
+  QCOMPARE(aboutItems[1]->objectName(), QStringLiteral("AboutCheckforUpdates"));
+  QCOMPARE(aboutItems[1]->text(), QStringLiteral("Check for &Updates"));
+  QVERIFY(aboutItems[0]->shortcut().isEmpty() && aboutItems[1]->shortcut().isEmpty());
+  // The program's one menu bar serves the main window.
+  QCOMPARE(w.menuBar(), static_cast<QMenuBar*>(&km::MenuBar1Instance()));
+}
+
+void MainRoadTest::openDialog() {
+  MainWindow& w = window();
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  // Cancelled: the session is closed.
+  QStringList filters;
+  answerFileDialog(QString(), &filters);
+  item("mnuOpen")->trigger();
+  QVERIFY(!w.session.isLoaded());
+  QCOMPARE(w.EditField1->text(), QString());
+  // WAV and AIFF files, in any letter case.
+  QCOMPARE(filters, QString::fromStdString(km::FileTypeRegistry::instance().dialogFilter("wavefiles;audio/aiff"))
+                        .split(QStringLiteral(";;")));
+  QVERIFY(filters.constFirst().contains(QLatin1String("*.[wW][aA][vV]")));
+  QVERIFY(filters.constFirst().contains(QLatin1String("*.[aA][iI][fF]")));
+  // A file chosen: its full path in the path field, all of it selected, and loaded.
+  w.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w));
+  answerFileDialog(aiff_);
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(w.EditField1->text(), aiff_);
+  QCOMPARE(w.EditField1->selectedText(), aiff_);
+  QVERIFY(w.session.isLoaded());
+  QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
+  QCOMPARE(w.selecteditemnumber, 0);
+}
+
+void MainRoadTest::aboutAndUpdateItems() {
+  MainWindow& w = window();
+  item("HelpAbout")->trigger();
+  km::dlgabout& about = km::dlgaboutInstance();
+  QVERIFY(about.isVisible());
+  QVERIFY(!about.isModal());
+  QCOMPARE(about.StaticText1()->text(), w.windowTitle());
+  about.close();
+  // The update window is not in this build: choosing the item changes nothing.
+  const QWidgetList before = QApplication::topLevelWidgets();
+  item("AboutCheckforUpdates")->trigger();
+  QTest::qWait(20);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    QVERIFY2(before.contains(top) || !top->isVisible(), qPrintable(top->objectName()));
+  QVERIFY(w.session.isLoaded());
+  QVERIFY(w.HelpAbout_Action() && w.AboutCheckforUpdates_Action());
+}
+
+void MainRoadTest::writeRegionsWithoutSession() {
+  MainWindow& w = window();
+  w.CloseFile();
+  w.StaticText1->setText(QStringLiteral("untouched"));
+  QVERIFY(w.FileExportregions_Action());
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("untouched"));
+  QVERIFY(w.FileClose_Action());
+}
+
+void MainRoadTest::quitItemClosesTheWindowAndSavesTheSettings() {
+  MainWindow& w = window();
+  w.CheckBox4->setChecked(true);
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("<none>"));
+  item("mnuQuit")->trigger();
+  QVERIFY(!w.isVisible());
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("1"));
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("SoundOnOff")), QStringLiteral("0"));
+  QVERIFY(km::AppInstance().bolXXLZoom);
+}
+
+int main(int argc, char** argv) {
+  km::FileTypes::Initialize();
+  km::App app(argc, argv);
+  MainRoadTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainRoadTest.moc"

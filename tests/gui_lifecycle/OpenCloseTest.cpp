@@ -1,0 +1,409 @@
+// The main window's opening sequence and its close: the title for every
+// stage code, the state the 21 steps leave, the stored settings read at open
+// and written at close, and, in programs started afresh the way main()
+// starts them, the launch-document rules and a restart that keeps
+// "XXL Zoom".
+//
+// Run with KERFMILL_LIFECYCLE_CHILD set, this program is such a start: it
+// raises the start events for its arguments, prints what the main window
+// shows, optionally sets "XXL Zoom" (KERFMILL_CHILD_XXL), closes the window
+// and prints the event loop's exit code.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QTextStream>
+#include <QTimeZone>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "LifecycleFixtures.h"
+#include "app/App.h"
+#include "mainwindow/MainWindow.h"
+#include "session/FileTypes.h"
+
+using km::test::ScopedConfigHome;
+
+namespace {
+
+// ---- The child: one start of the program ----------------------------------
+
+int runChild(int argc, char** argv) {
+  km::FileTypes::Initialize();
+  km::App app(argc, argv);
+  const QStringList documents = km::App::arguments().mid(1);
+  QMetaObject::invokeMethod(
+      &app,
+      [&app, documents] {
+        app.RaiseStartEvents(documents);
+        km::MainWindow& w = km::MainWindowInstance();
+        QTextStream out(stdout);
+        out << "path=" << w.EditField1->text() << '\n'
+            << "session=" << QString::fromStdString(w.session.longfilename) << '\n'
+            << "status=" << w.StaticText1->text() << '\n'
+            << "regions=" << w.regions.count() << '\n'
+            << "xxl=" << int(w.CheckBox4->isChecked()) << '\n'
+            << "picture=" << w.zoom.drawingpicture.width() << '\n'
+            << "focus=" << int(w.focusWidget() == w.EditField1) << '\n';
+        out.flush();
+        if (qEnvironmentVariableIsSet("KERFMILL_CHILD_XXL"))
+          w.CheckBox4->setChecked(qEnvironmentVariableIntValue("KERFMILL_CHILD_XXL") != 0);
+        w.close();
+      },
+      Qt::QueuedConnection);
+  const int code = km::App::exec();
+  std::printf("exit=%d\n", code);
+  return code;
+}
+
+struct ChildRun {
+  QMap<QString, QString> shown;
+  bool finished = false;
+};
+
+// Starts this program as a child with `arguments`, in `workingDir`, with the
+// settings under `configHome`.
+ChildRun startProgram(const QStringList& arguments, const QString& workingDir, const QString& configHome,
+                      const QString& xxl = QString()) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KERFMILL_LIFECYCLE_CHILD"), QStringLiteral("1"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+  if (!xxl.isEmpty()) env.insert(QStringLiteral("KERFMILL_CHILD_XXL"), xxl);
+  child.setProcessEnvironment(env);
+  child.setWorkingDirectory(workingDir);
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  child.start(QCoreApplication::applicationFilePath(), arguments);
+  ChildRun run;
+  run.finished = child.waitForFinished(60000);
+  if (!run.finished) child.kill();
+  for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0) run.shown.insert(line.left(eq), line.mid(eq + 1));
+  }
+  return run;
+}
+
+QString writeText(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(text);
+  return path;
+}
+
+}  // namespace
+
+class OpenCloseTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase();
+  void titleText_data();
+  void titleText();
+  void openingSequence();
+  void windowTop_data();
+  void windowTop();
+  void companionButton_data();
+  void companionButton();
+  void storedXXLZoomAtOpen();
+  void closeStoresTheSettings();
+  void launchDocuments_data();
+  void launchDocuments();
+  void restartKeepsXXLZoom();
+
+ private:
+  QTemporaryDir dir_;
+  QString wav_, aiff_;
+};
+
+void OpenCloseTest::initTestCase() {
+  QVERIFY(dir_.isValid());
+  wav_ = km::test::soxSession(dir_.path(), QStringLiteral("my session.wav"), km::test::threeTones());
+  aiff_ = km::test::soxSession(dir_.path(), QStringLiteral("session.aif"), km::test::threeTones(), 44100, 24, 1);
+  QVERIFY2(!wav_.isEmpty() && !aiff_.isEmpty(), "sox could not make the sessions");
+  const QDir d(dir_.path());
+  QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("UPPER.WAV"))));
+  QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("second.wav"))));
+  QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("session.wave"))));
+  QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("blank after.wav "))));
+  QVERIFY(QFile::copy(aiff_, d.filePath(QStringLiteral("aiff inside.wav"))));
+  QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("locked.wav"))));
+  QVERIFY(QFile(d.filePath(QStringLiteral("locked.wav"))).setPermissions(QFileDevice::Permissions()));
+  QVERIFY(d.mkdir(QStringLiteral("folder.wav")));
+  QVERIFY(!writeText(d.filePath(QStringLiteral("notes.wav")), "not a recording").isEmpty());
+  QCOMPARE(::mkfifo(qPrintable(d.filePath(QStringLiteral("pipe.wav"))), 0600), 0);
+}
+
+void OpenCloseTest::titleText_data() {
+  QTest::addColumn<qint64>("major");
+  QTest::addColumn<qint64>("minor");
+  QTest::addColumn<qint64>("bugFix");
+  QTest::addColumn<qint64>("stage");
+  QTest::addColumn<qint64>("nonRelease");
+  QTest::addColumn<QString>("title");
+  // The build instant in German short style, the time zone being UTC here.
+  const QString built = QStringLiteral(" (15.10.24 19:53)");
+  QTest::newRow("this build") << qint64(1) << qint64(9) << qint64(81) << qint64(3) << qint64(0)
+                              << QStringLiteral("Kerfmill 1.9.81");
+  QTest::newRow("no bug-fix number") << qint64(2) << qint64(0) << qint64(0) << qint64(3) << qint64(0)
+                                     << QStringLiteral("Kerfmill 2.0");
+  QTest::newRow("negative bug-fix") << qint64(2) << qint64(0) << qint64(-1) << qint64(3) << qint64(0)
+                                    << QStringLiteral("Kerfmill 2.0");
+  QTest::newRow("bug-fix 1") << qint64(2) << qint64(0) << qint64(1) << qint64(3) << qint64(7)
+                             << QStringLiteral("Kerfmill 2.0.1");
+  QTest::newRow("development") << qint64(2) << qint64(0) << qint64(0) << qint64(0) << qint64(5)
+                               << QStringLiteral("Kerfmill 2.0 - Development v5") + built;
+  QTest::newRow("alpha") << qint64(1) << qint64(9) << qint64(81) << qint64(1) << qint64(2)
+                         << QStringLiteral("Kerfmill 1.9.81 - Alpha v2") + built;
+  QTest::newRow("beta, pre-release 0") << qint64(1) << qint64(9) << qint64(81) << qint64(2) << qint64(0)
+                                       << QStringLiteral("Kerfmill 1.9.81 - Beta v0") + built;
+  QTest::newRow("stage 4") << qint64(1) << qint64(9) << qint64(5) << qint64(4) << qint64(3)
+                           << QStringLiteral("Kerfmill 1.9.5");
+  QTest::newRow("stage -1") << qint64(1) << qint64(10) << qint64(0) << qint64(-1) << qint64(3)
+                            << QStringLiteral("Kerfmill 1.10");
+}
+
+void OpenCloseTest::titleText() {
+  QFETCH(qint64, major);
+  QFETCH(qint64, minor);
+  QFETCH(qint64, bugFix);
+  QFETCH(qint64, stage);
+  QFETCH(qint64, nonRelease);
+  QFETCH(QString, title);
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const QString text = km::AppNameAndVersion(major, minor, bugFix, stage, nonRelease, km::AppInstance().BuildDateTime());
+  QLocale::setDefault(before);
+  QCOMPARE(text, title);
+}
+
+void OpenCloseTest::openingSequence() {
+  ScopedConfigHome config;
+  km::App& app = km::AppInstance();
+  km::MainWindow w;
+  // Leave traces where the sequence must set things.
+  w.dlgTestistan = true;
+  w.zuletztgezeichnet = 7;
+  w.ScrollBar1->setEnabled(true);
+  w.ScrollBar1->setValue(5);
+  w.StaticText1->setText(QStringLiteral("old"));
+  w.Event_Open();
+
+  QVERIFY(app.bolHandleAIFFFormat);
+  QCOMPARE(w.acceptedDropTypes(), std::string("wavefiles;audio/aiff"));
+  QVERIFY(w.acceptDrops());
+  QVERIFY(!w.dlgTestistan);
+  QCOMPARE(w.zuletztgezeichnet, 0);
+  QCOMPARE(w.offscreenCanvas1.size(), QSize(636, 252));
+  QCOMPARE(app.strAppNameAndVersion, QStringLiteral("Kerfmill 1.9.81"));
+  QCOMPARE(w.windowTitle(), app.strAppNameAndVersion);
+  QCOMPARE(w.StaticText1->text(), QString());
+  // The zoom geometry of the stored mode (none stored: normal).
+  QVERIFY(!w.CheckBox4->isChecked());
+  QCOMPARE(w.zoom.drawingpicture.size(), QSize(2544, 252));
+  QCOMPARE(w.Slider4->maximum(), 60);
+  QCOMPARE(w.ScrollBar1->maximum(), 1908);
+  QCOMPARE(w.ScrollBar1->value(), 0);  // "Full view" is checked
+  QVERIFY(!w.ScrollBar1->isEnabled());
+  // The About menu stays in the menu bar.
+  QVERIFY(w.menuBar()->findChild<QMenu*>(QStringLiteral("AboutMenu"))->menuAction()->isVisible());
+  // Detection defaults with no session.
+  QCOMPARE(w.Slider1->value(), 300);
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display"));
+  QCOMPARE(w.selecteditemnumber, 0);
+  QVERIFY(w.EditField1->text().isEmpty());
+  QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.EditField1));
+
+  // "Full view" unchecked: the scroll bar opens disabled and keeps its value.
+  km::MainWindow unchecked;
+  unchecked.CheckBox2->setChecked(false);
+  unchecked.ScrollBar1->setEnabled(true);
+  unchecked.ScrollBar1->setValue(5);
+  unchecked.Event_Open();
+  QVERIFY(!unchecked.ScrollBar1->isEnabled());
+  QCOMPARE(unchecked.ScrollBar1->value(), 5);
+}
+
+void OpenCloseTest::windowTop_data() {
+  QTest::addColumn<int>("offset");  // the window's top against the usable area's top
+  QTest::addColumn<bool>("moved");
+  QTest::newRow("above") << -40 << true;
+  QTest::newRow("at the top") << 0 << false;
+  QTest::newRow("below") << 100 << false;
+}
+
+void OpenCloseTest::windowTop() {
+  QFETCH(int, offset);
+  QFETCH(bool, moved);
+  ScopedConfigHome config;
+  const int top = QGuiApplication::primaryScreen()->availableGeometry().top();
+  km::MainWindow w;
+  w.move(30, top + offset);
+  const QSize size = w.geometry().size();
+  const QRect before = w.geometry();
+  w.Event_Open();
+  QCOMPARE(w.geometry().top(), moved ? top : before.top());
+  QCOMPARE(w.geometry().left(), before.left());
+  QCOMPARE(w.geometry().size(), size);
+}
+
+void OpenCloseTest::companionButton_data() {
+  QTest::addColumn<QString>("setting");
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("not installed") << QString() << false;
+  QTest::newRow("an installed program") << QStringLiteral("<program>") << true;
+  QTest::newRow("a program that is gone") << QStringLiteral("/nonexistent/loopmere") << false;
+}
+
+void OpenCloseTest::companionButton() {
+  QFETCH(QString, setting);
+  QFETCH(bool, shown);
+  ScopedConfigHome config;
+  if (setting == QLatin1String("<program>")) {
+    setting = QDir(config.path()).filePath(QStringLiteral("loopmere"));
+    QVERIFY(!writeText(setting, "#!/bin/sh\n").isEmpty());
+    QVERIFY(QFile(setting).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  }
+  if (!setting.isEmpty()) ScopedConfigHome::store(QStringLiteral("loopmerebundleid"), setting);
+  km::MainWindow w;
+  w.show();
+  w.Event_Open();
+  QCOMPARE(w.btnToLoopmere->isVisible(), shown);
+  QCOMPARE(w.btnToLoopmere->isEnabled(), shown);
+}
+
+void OpenCloseTest::storedXXLZoomAtOpen() {
+  ScopedConfigHome config;
+  ScopedConfigHome::store(QStringLiteral("xxlzoom"), QStringLiteral("1"));
+  km::MainWindow w;
+  int questions = 0;
+  w.questionHook = [&](const QString&, const QString&) {
+    ++questions;
+    return false;
+  };
+  w.Event_Open();
+  QVERIFY(km::AppInstance().bolXXLZoom);
+  QVERIFY(w.CheckBox4->isChecked());
+  QCOMPARE(w.zoom.drawingpicture.size(), QSize(10176, 252));
+  QCOMPARE(w.ScrollBar1->maximum(), 9540);
+  QCOMPARE(questions, 0);
+  km::AppInstance().bolXXLZoom = false;
+}
+
+void OpenCloseTest::closeStoresTheSettings() {
+  ScopedConfigHome config;
+  km::App& app = km::AppInstance();
+  // First run: nothing stored; the close stores both, "0" unless the box is checked.
+  {
+    km::MainWindow w;
+    w.Event_Open();
+    w.show();
+    QVERIFY(w.close());
+    QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("0"));
+    QCOMPARE(ScopedConfigHome::stored(QStringLiteral("SoundOnOff")), QStringLiteral("0"));
+  }
+  // "SoundOnOff" is carried only and always stored as "0"; of "XXL Zoom"
+  // only the state at the close counts.
+  ScopedConfigHome::store(QStringLiteral("soundonoff"), QStringLiteral("1"));
+  km::MainWindow w;
+  w.Event_Open();
+  QVERIFY(app.bolSoundOnOff);
+  w.show();
+  for (const bool state : {true, false, true}) w.CheckBox4->setChecked(state);
+  QVERIFY(w.close());
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("1"));
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("SoundOnOff")), QStringLiteral("0"));
+  QVERIFY(!app.bolSoundOnOff);
+  // The close handler runs once: a later change is not stored.
+  w.CheckBox4->setChecked(false);
+  w.Event_Close();
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("1"));
+  app.bolXXLZoom = false;
+}
+
+void OpenCloseTest::launchDocuments_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("loaded");  // the session's path; empty: none
+  QTest::addColumn<QString>("status");
+  const QDir d(dir_.path());
+  auto at = [&](const char* name) { return d.filePath(QLatin1String(name)); };
+  const QString none;
+  QTest::newRow("no document") << QStringList() << none << none;
+  QTest::newRow(".wav") << QStringList{wav_} << wav_ << none;
+  QTest::newRow(".WAV") << QStringList{at("UPPER.WAV")} << at("UPPER.WAV") << none;
+  QTest::newRow("file:// address") << QStringList{QUrl::fromLocalFile(wav_).toString(QUrl::FullyEncoded)} << wav_ << none;
+  QTest::newRow("relative path") << QStringList{QStringLiteral("my session.wav")} << wav_ << none;
+  QTest::newRow("missing") << QStringList{at("missing.wav")} << none << none;
+  QTest::newRow("folder") << QStringList{at("folder.wav")} << none << none;
+  QTest::newRow("unreadable") << QStringList{at("locked.wav")} << none << none;
+  QTest::newRow(".aif") << QStringList{aiff_} << none << none;
+  QTest::newRow(".wave") << QStringList{at("session.wave")} << none << none;
+  QTest::newRow("a blank after .wav") << QStringList{at("blank after.wav ")} << none << none;
+  QTest::newRow("a FIFO named .wav") << QStringList{at("pipe.wav")} << none << none;
+  QTest::newRow("AIFF data named .wav") << QStringList{at("aiff inside.wav")} << at("aiff inside.wav") << none;
+  QTest::newRow("second document ignored") << QStringList{wav_, at("second.wav")} << wav_ << none;
+  QTest::newRow("first unusable, second ignored") << QStringList{at("missing.wav"), wav_} << none << none;
+  QTest::newRow("unsupported .wav") << QStringList{at("notes.wav")} << none
+                                    << QStringLiteral("Sorry, no WAV/AIFF data found or unsupported file");
+}
+
+void OpenCloseTest::launchDocuments() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, loaded);
+  QFETCH(QString, status);
+  if (::geteuid() == 0 && QByteArray(QTest::currentDataTag()) == "unreadable")
+    QSKIP("every file is readable for root");
+  ScopedConfigHome config;
+  const ChildRun run = startProgram(arguments, dir_.path(), config.path());
+  QVERIFY(run.finished);
+  QCOMPARE(run.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
+  QCOMPARE(run.shown.value(QStringLiteral("path")), loaded);
+  QCOMPARE(run.shown.value(QStringLiteral("session")), loaded);
+  QCOMPARE(run.shown.value(QStringLiteral("regions")), loaded.isEmpty() ? QStringLiteral("0") : QStringLiteral("3"));
+  QCOMPARE(run.shown.value(QStringLiteral("status")), status);
+  QCOMPARE(run.shown.value(QStringLiteral("focus")), QStringLiteral("1"));
+}
+
+void OpenCloseTest::restartKeepsXXLZoom() {
+  ScopedConfigHome config;
+  ChildRun first = startProgram({}, dir_.path(), config.path(), QStringLiteral("1"));
+  QVERIFY(first.finished);
+  QCOMPARE(first.shown.value(QStringLiteral("xxl")), QStringLiteral("0"));
+  QCOMPARE(first.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("1"));
+  // The next start opens in "XXL Zoom", with the session in its geometry.
+  ChildRun second = startProgram({wav_}, dir_.path(), config.path(), QStringLiteral("0"));
+  QCOMPARE(second.shown.value(QStringLiteral("xxl")), QStringLiteral("1"));
+  QCOMPARE(second.shown.value(QStringLiteral("picture")), QStringLiteral("10176"));
+  QCOMPARE(second.shown.value(QStringLiteral("regions")), QStringLiteral("3"));
+  ChildRun third = startProgram({}, dir_.path(), config.path());
+  QCOMPARE(third.shown.value(QStringLiteral("xxl")), QStringLiteral("0"));
+  QCOMPARE(third.shown.value(QStringLiteral("picture")), QStringLiteral("2544"));
+}
+
+int main(int argc, char** argv) {
+  // Build times read the same everywhere: UTC.
+  qputenv("TZ", "UTC");
+  if (qEnvironmentVariableIsSet("KERFMILL_LIFECYCLE_CHILD")) return runChild(argc, argv);
+  km::FileTypes::Initialize();
+  km::App app(argc, argv);
+  OpenCloseTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "OpenCloseTest.moc"
