@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,6 +64,15 @@ void answerFileDialog(const QString& file, QStringList* filters = nullptr) {
   });
 }
 
+// Takes the addresses that the program hands to the desktop to open.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public Q_SLOTS:
+  void open(const QUrl& url) { urls << url; }
+};
+
 }  // namespace
 
 class MainRoadTest : public QObject {
@@ -82,6 +92,7 @@ class MainRoadTest : public QObject {
   void openDialog();
   void aboutAndUpdateItems();
   void writeRegionsWithoutSession();
+  void showFileInFinder();
   void quitItemClosesTheWindowAndSavesTheSettings();
 
  private:
@@ -345,6 +356,20 @@ void MainRoadTest::writeRegionsWithoutSession() {
   QVERIFY(w.FileExportregions_Action());
   QCOMPARE(w.StaticText1->text(), QStringLiteral("untouched"));
   QVERIFY(w.FileClose_Action());
+}
+
+void MainRoadTest::showFileInFinder() {
+  OpenedUrls opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+  MainWindow& w = window();
+  const QString folder = QDir(dir_.path()).filePath(QStringLiteral("sub folder"));
+  QVERIFY(QDir().mkpath(folder));
+  w.ShowFileInFinder(km::FileRef(wav_.toStdString()));    // a file: the folder that holds it
+  w.ShowFileInFinder(km::FileRef(folder.toStdString()));  // a folder: itself
+  w.ShowFileInFinder(km::FileRef(QDir(dir_.path()).filePath(QStringLiteral("deleted.wav")).toStdString()));
+  w.ShowFileInFinder(km::FileRef());
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(dir_.path()), QUrl::fromLocalFile(folder)}));
 }
 
 void MainRoadTest::quitItemClosesTheWindowAndSavesTheSettings() {
