@@ -122,6 +122,7 @@ class LongOperationsTest : public QObject {
   void cancelButton();
   void cancelDuringTheOverviewBuild();
   void cancelledBuildSkipsNormalising();
+  void closeDuringAReportOfAnyOperationWaits();
   // Last: it quits the event loop.
   void busyGuardDuringALoad();
 
@@ -305,6 +306,29 @@ void LongOperationsTest::cancelledBuildSkipsNormalising() {
   QVERIFY(w.statuses.contains(QStringLiteral("Normalizing...")));
   QVERIFY(w.session.convertiondone);
   QCOMPARE(w.PushButton4->text(), QStringLiteral("Normalized."));
+}
+
+void LongOperationsTest::closeDuringAReportOfAnyOperationWaits() {
+  // An overview build started by a control, with no guard of its own: the
+  // reports' yields hold the close back all the same, until the build is over.
+  ScopedConfigHome config;
+  RecordingWindow w;
+  openWindow(w);
+  w.Event_DropObject(km::FileRef(other_.toStdString()));
+  QVERIFY(w.session.isLoaded());
+  bool closeTaken = true;
+  int yieldsAfterClose = 0;
+  YieldHook hook([&](int) {
+    if (!closeTaken) ++yieldsAfterClose;
+    if (closeTaken && w.StaticText1->text() == kOverview) closeTaken = w.close();
+  });
+  w.FuelleGrafikPuffer();
+  QVERIFY(!closeTaken);
+  QVERIFY(yieldsAfterClose > 0);
+  QVERIFY(w.isVisible());
+  QVERIFY(km::BusyGuard::closePending());
+  QVERIFY(km::test::runUntil([&] { return !w.isVisible(); }, 2000));
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("0"));
 }
 
 void LongOperationsTest::busyGuardDuringALoad() {
