@@ -6,11 +6,10 @@
 #include "common/RecordingProgress.h"
 #include "session/Conversions.h"
 #include "session/SampleCodec.h"
+#include "SampleBytes.h"
 
 namespace km::test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 SessionModel session(int64_t bitDepth, int64_t channels, const Bytes& bytes, int64_t rate = 44100) {
   SessionModel m;
@@ -22,29 +21,6 @@ SessionModel session(int64_t bitDepth, int64_t channels, const Bytes& bytes, int
   m.recomputeFrameSizes();
   m.LautestesSampleInSession = 999;
   return m;
-}
-
-Bytes contents(const SessionModel& m) {
-  const uint8_t* p = m.dataalsmemoryblock->data();
-  return Bytes(p, p + m.bufferSize());
-}
-
-Bytes le16s(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(unsigned(v) >> 8));
-  }
-  return b;
-}
-Bytes le24s(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(unsigned(v) >> 8));
-    b.push_back(uint8_t(unsigned(v) >> 16));
-  }
-  return b;
 }
 
 TEST(StereoToMono, MeansTruncateTowardZeroAnd8BitFloors) {

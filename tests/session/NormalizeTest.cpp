@@ -9,11 +9,10 @@
 #include "session/Levels.h"
 #include "session/Normalize.h"
 #include "session/SampleCodec.h"
+#include "SampleBytes.h"
 
 namespace km::test {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 SessionModel session(int64_t bitDepth, const Bytes& bytes, double peak) {
   SessionModel m;
@@ -23,27 +22,6 @@ SessionModel session(int64_t bitDepth, const Bytes& bytes, double peak) {
   m.Channels = 1;
   m.LautestesSampleInSession = peak;
   return m;
-}
-Bytes contents(const SessionModel& m) {
-  const uint8_t* p = m.dataalsmemoryblock->data();
-  return Bytes(p, p + m.bufferSize());
-}
-Bytes le16s(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(unsigned(v) >> 8));
-  }
-  return b;
-}
-Bytes le24s(std::initializer_list<int> values) {
-  Bytes b;
-  for (int v : values) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(unsigned(v) >> 8));
-    b.push_back(uint8_t(unsigned(v) >> 16));
-  }
-  return b;
 }
 
 TEST(NormalizeInMemory, ScalesToFullScaleMinusTwoTruncatingAndClipping) {
