@@ -91,6 +91,9 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
       if (!peakKnown) build();
       if (peakFromFullBuild_ && session.LautestesSampleInSession > 0 && NormalizeInMemory(session, *this)) {
         build();
+        // The peak is now that of the normalised samples, not of the file: a
+        // later reload that normalises again has to measure the file first.
+        peakFromFullBuild_ = false;
       } else {
         normalizeSkipped = true;
       }

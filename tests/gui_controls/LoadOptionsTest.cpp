@@ -197,6 +197,27 @@ class LoadOptionsTest : public QObject {
     QVERIFY(f.w.PushButton4->text().startsWith(QLatin1Char('+')));
   }
 
+  // A normalised load leaves the peak of the normalised samples. Unchecking
+  // "Normalize" with No keeps them; checking it again reads the file afresh,
+  // and that must be normalised by the file's own peak, not by the stale one.
+  void normalizeAgainAfterNoMeasuresTheFile() {
+    LoadedWindow f;
+    QVERIFY(f.load(stereo16_));
+    click(f.w.PushButton4);
+    QCOMPARE(f.w.session.LautestesSampleInSession, 32766.0);
+
+    f.w.questionHook = [](const QString&, const QString&) { return false; };
+    click(f.w.PushButton4);  // unchecked, No: the normalised samples stay
+    QVERIFY(!f.w.PushButton4->isChecked());
+
+    click(f.w.PushButton4);  // checked again: a reload from the file
+    QCOMPARE(f.w.session.LautestesSampleInSession, 32766.0);
+    QCOMPARE(f.w.PushButton4->text(), QStringLiteral("Normalized."));
+    const auto* p = f.w.session.dataalsmemoryblockpointer;
+    const int64_t noteFrame = 1500 * 48;  // inside note 1
+    QCOMPARE(std::abs(static_cast<int16_t>(p[noteFrame * 4] | (p[noteFrame * 4 + 1] << 8))), 32766);
+  }
+
   // After a close the buffer is empty: switching a box reloads nothing, so
   // the three boxes stay enabled.
   void afterCloseNothingReloads() {
