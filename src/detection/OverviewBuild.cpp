@@ -122,7 +122,7 @@ class Builder {
       used = true;
       const uint8_t* b = p_ + at;
       take(k, bitDepth_ == 8 ? static_cast<double>(b[0]) - 128.5
-                             : bitDepth_ == 16 ? detail::sampleI16(b) : detail::sampleI24(b));
+                             : bitDepth_ == 16 ? loadI16(b) : loadI24(b));
     }
     if (used) {
       afterFrame(k, nextCell(h, k));

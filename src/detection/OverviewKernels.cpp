@@ -21,7 +21,7 @@ SampleSpan spanU8Plain(const uint8_t* p, int64_t count) {
 SampleSpan spanI16Plain(const uint8_t* p, int64_t count) {
   int32_t lo = 32767, hi = -32768;
   for (int64_t i = 0; i < count; ++i) {
-    const int32_t s = sampleI16(p + 2 * i);
+    const int32_t s = loadI16(p + 2 * i);
     lo = std::min(lo, s);
     hi = std::max(hi, s);
   }
@@ -31,7 +31,7 @@ SampleSpan spanI16Plain(const uint8_t* p, int64_t count) {
 SampleSpan spanI24Plain(const uint8_t* p, int64_t count) {
   int32_t lo = 8388607, hi = -8388608;
   for (int64_t i = 0; i < count; ++i) {
-    const int32_t s = sampleI24(p + 3 * i);
+    const int32_t s = loadI24(p + 3 * i);
     lo = std::min(lo, s);
     hi = std::max(hi, s);
   }

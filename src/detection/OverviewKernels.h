@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "session/SampleCodec.h"
+
 namespace km::detail {
 
 struct SampleSpan {
@@ -22,15 +24,5 @@ SampleSpan spanI24(const uint8_t* p, int64_t count);  // signed 24-bit little-en
 SampleSpan spanU8Plain(const uint8_t* p, int64_t count);
 SampleSpan spanI16Plain(const uint8_t* p, int64_t count);
 SampleSpan spanI24Plain(const uint8_t* p, int64_t count);
-
-// The 24-bit value of the three bytes at p: b0 + 256 b1 + 65536 b2, minus 2^24
-// from 2^23 on.
-inline int32_t sampleI24(const uint8_t* p) {
-  const int32_t u = static_cast<int32_t>(p[0]) | (static_cast<int32_t>(p[1]) << 8) | (static_cast<int32_t>(p[2]) << 16);
-  return u >= 8388608 ? u - 16777216 : u;
-}
-inline int32_t sampleI16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
 
 }  // namespace km::detail

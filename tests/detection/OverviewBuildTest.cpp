@@ -59,8 +59,8 @@ Reference referenceBuild(const ZoomGeometry& g, const SessionModel& s, km::Progr
       double v8 = 0;
       if (s.BitDepth == 8) v8 = p[at] - 128.5;
       const double sv = s.BitDepth == 8    ? v8
-                        : s.BitDepth == 16 ? km::detail::sampleI16(p + at)
-                                           : km::detail::sampleI24(p + at);
+                        : s.BitDepth == 16 ? km::loadI16(p + at)
+                                           : km::loadI24(p + at);
       const double v = (sv / d) * height * go;
       if (sv < 0) {
         if (-sv > r.peak) r.peak = -sv;
