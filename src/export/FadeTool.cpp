@@ -43,19 +43,14 @@ Scan planFade(FileStream& f, int64_t fadeIn, int64_t fadeOut, FadePlan& plan) {
   RiffStep step;
   while ((step = walk.next(ch)) == RiffStep::Chunk) {
     if (ch.id == "fmt") {
-      uint8_t fmt[16];
-      if (ch.size < 16 || !ch.fits || !f.readAt(ch.payload, fmt, 16)) return Scan::Rejected;
-      if (static_cast<int16_t>(le16(fmt)) > 1) return Scan::Rejected;
-      c = static_cast<int16_t>(le16(fmt + 2));
-      bits = static_cast<int16_t>(le16(fmt + 14));
+      if (!readPcmFormat(f, ch, c, bits)) return Scan::Rejected;
     } else if (ch.id == "data") {
       d = ch.payload;
       ld = ch.size;
     } else if (ch.id == "smpl") {
-      uint8_t head[36];
-      if (ch.size < 36 || !ch.fits || !f.readAt(ch.payload, head, 36)) return Scan::Rejected;
-      loops = static_cast<int32_t>(le32(head + 28));
-      if (loops > (static_cast<int64_t>(ch.size) - 36) / 24) return Scan::Rejected;  // more records than the chunk holds
+      const std::optional<int64_t> count = readSamplerLoopCount(f, ch);
+      if (!count) return Scan::Rejected;
+      loops = *count;
       std::vector<uint8_t> rec;
       for (int64_t k = 0; k < loops;) {
         int64_t n = std::min<int64_t>(loops - k, 4096);

@@ -54,6 +54,23 @@ RiffStep RiffWalker::next(RiffChunk& chunk) {
   return RiffStep::Chunk;
 }
 
+bool readPcmFormat(FileStream& file, const RiffChunk& chunk, int64_t& channels, int64_t& bitsPerSample) {
+  uint8_t fmt[16];
+  if (chunk.size < 16 || !chunk.fits || !file.readAt(chunk.payload, fmt, 16)) return false;
+  if (static_cast<int16_t>(le16(fmt)) > 1) return false;
+  channels = static_cast<int16_t>(le16(fmt + 2));
+  bitsPerSample = static_cast<int16_t>(le16(fmt + 14));
+  return true;
+}
+
+std::optional<int64_t> readSamplerLoopCount(FileStream& file, const RiffChunk& chunk) {
+  uint8_t head[36];
+  if (chunk.size < 36 || !chunk.fits || !file.readAt(chunk.payload, head, 36)) return std::nullopt;
+  const int64_t loops = static_cast<int32_t>(le32(head + 28));
+  if (loops > (static_cast<int64_t>(chunk.size) - 36) / 24) return std::nullopt;
+  return loops;
+}
+
 int64_t findChunkPayload(FileStream& file, const std::string& id) {
   const int64_t entry = file.position();
   int64_t found = 0;

@@ -6,6 +6,7 @@
 // trimmed, so "fmt " matches "fmt".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "export/FileStream.h"
@@ -48,6 +49,17 @@ class RiffWalker {
   int64_t length_ = 0;
   bool started_ = false;
 };
+
+// Channels and bits per sample of a "fmt" chunk (both read signed). False,
+// with both left alone, when the chunk holds fewer than 16 bytes, runs past
+// the end of the file or cannot be read, or when its format tag, read signed,
+// is above 1 (compressed or floating-point data).
+bool readPcmFormat(FileStream& file, const RiffChunk& chunk, int64_t& channels, int64_t& bitsPerSample);
+
+// The number of loop records of a "smpl" chunk (read signed; none when 0 or
+// below). Nothing when the chunk's 36-byte head is cut off or cannot be read,
+// or when it promises more 24-byte records than the chunk holds.
+std::optional<int64_t> readSamplerLoopCount(FileStream& file, const RiffChunk& chunk);
 
 // Payload offset of the first chunk with the given normalised id, or 0. The
 // stream's position is as it was on entry, whatever the result.

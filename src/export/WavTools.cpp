@@ -87,20 +87,14 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
   while ((step = walk.next(ch)) == RiffStep::Chunk) {
     if (!ch.fits) return false;  // cut off: the rewrite would have to invent bytes
     if (ch.id == "fmt") {
-      uint8_t fmt[16];
-      if (ch.size < 16 || !src.readAt(ch.payload, fmt, 16)) return false;
-      if (static_cast<int16_t>(le16(fmt)) > 1) return false;
-      c = static_cast<int16_t>(le16(fmt + 2));
-      bits = static_cast<int16_t>(le16(fmt + 14));
+      if (!readPcmFormat(src, ch, c, bits)) return false;
     } else if (ch.id == "data") {
       d = ch.payload;
       s = ch.size;
     } else if (ch.id == "smpl") {
-      uint8_t head[36];
-      if (ch.size < 36 || !src.readAt(ch.payload, head, 36)) return false;
-      int64_t loops = static_cast<int32_t>(le32(head + 28));
-      if (loops > (static_cast<int64_t>(ch.size) - 36) / 24) return false;
-      for (int64_t i = 0; i < loops; ++i) {
+      const std::optional<int64_t> loops = readSamplerLoopCount(src, ch);
+      if (!loops) return false;
+      for (int64_t i = 0; i < *loops; ++i) {
         uint8_t end[4];
         if (!src.readAt(ch.payload + 36 + 24 * i + 12, end, 4)) return false;
         e = std::max<int64_t>(e, static_cast<int32_t>(le32(end)));
@@ -158,11 +152,7 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
   while ((step = walk.next(ch)) == RiffStep::Chunk) {
     if (!ch.fits) return false;
     if (ch.id == "fmt") {
-      uint8_t fmt[16];
-      if (ch.size < 16 || !src.readAt(ch.payload, fmt, 16)) return false;
-      if (static_cast<int16_t>(le16(fmt)) > 1) return false;
-      channels = static_cast<int16_t>(le16(fmt + 2));
-      w = static_cast<int16_t>(le16(fmt + 14));
+      if (!readPcmFormat(src, ch, channels, w)) return false;
     } else if (ch.id == "data") {
       start = ch.payload;
       end = start + ch.size;
