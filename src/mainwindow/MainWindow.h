@@ -287,6 +287,13 @@ class MainWindow : public QMainWindow, public Progress {
   // once every control exists.
   void setTabIndex(QWidget* control, int tabIndex, int innerTabIndex = 0);
   void applyTabOrder();
+  // What the Open command and a drop do with the file they got: its path into
+  // the path field, all selected; zoom geometry, no selection, the preview
+  // kept in step, no peak level; then the load.
+  void OpenChosenFile(const FileRef& file);
+  // The "Normalize" box's caption and enabled state from the peak level;
+  // nothing while the peak is unmeasured.
+  void relabelNormalize();
 
   QWidget* content_ = nullptr;
   bool abbrechengeklickt_ = false;

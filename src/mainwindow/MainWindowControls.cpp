@@ -21,6 +21,7 @@
 #include "app/Pictures.h"
 #include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PathText.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "session/Normalize.h"
 
@@ -76,15 +77,14 @@ void setCanvasCursor(WaveformCanvas* canvas, Qt::CursorShape shape) {
   if (canvas->cursor().shape() != shape) canvas->setCursor(shape);
 }
 
-// The "Normalize" box from the peak level; nothing while it is unmeasured.
-void relabelNormalize(MainWindow& w) {
-  const std::optional<NormalizeCaption> shown = beschriftenormalizeknopf(w.session);
-  if (!shown) return;
-  w.PushButton4->setText(QString::fromStdString(shown->caption));
-  w.PushButton4->setEnabled(shown->enabled);
-}
-
 }  // namespace
+
+void MainWindow::relabelNormalize() {
+  const std::optional<NormalizeCaption> shown = beschriftenormalizeknopf(session);
+  if (!shown) return;
+  PushButton4->setText(QString::fromStdString(shown->caption));
+  PushButton4->setEnabled(shown->enabled);
+}
 
 int64_t MainWindow::regionAtCanvasX(int x) const { return regionAt(*this, pointerColumn(*this, x)); }
 
@@ -186,7 +186,7 @@ void MainWindow::CheckBox4_Action(QCheckBox*) {
   StandardEinstellungen();
   berechneschnittpunkte();
   ZeichneGrafik();
-  relabelNormalize(*this);
+  relabelNormalize();
   const bool previewOpen = dlgTestistan;
   ClickedFromListbox = false;
   selecteditemnumber = 0;
@@ -231,7 +231,7 @@ enum class LoadOption { To16Bit, StereoToMono, Normalize };
 // would only leave the three boxes disabled.
 void loadOptionSwitched(MainWindow& w, const QCheckBox* box, LoadOption option) {
   if (!w.session.hasBuffer() || w.session.bufferSize() == 0) return;
-  const std::string path = QFile::encodeName(w.EditField1->text()).toStdString();
+  const std::string path = nativePath(w.EditField1->text());
   if (box->isChecked()) {
     if (option == LoadOption::To16Bit && w.session.BitDepth != 24) return;
     if (option == LoadOption::StereoToMono && w.session.Channels != 2) return;

@@ -18,27 +18,29 @@
 
 namespace km {
 
+namespace {
+
+// The ranges of the zoom slider and the scroll bar for a new geometry. A new
+// range never moves these values (the zoom slider stays at or below 60, the
+// scroll bar is reset by its callers), so no handler needs to run.
+void applyZoomRanges(MainWindow& w, const ZoomControls& ranges) {
+  const QSignalBlocker zoomBlocker(w.Slider4);
+  w.Slider4->setMaximum(ranges.slider4Maximum);
+  const QSignalBlocker scrollBlocker(w.ScrollBar1);
+  w.ScrollBar1->setMaximum(ranges.scrollBar1Maximum);
+}
+
+}  // namespace
+
 void MainWindow::ZoomEinstellungen() {
-  const ZoomControls ranges =
-      km::ZoomEinstellungen(zoom, CheckBox4->isChecked(), Canvas1->width(), Canvas1->height());
-  // A new range never moves these values (the zoom slider stays at or below
-  // 60, the scroll bar is reset by its callers), so no handler needs to run.
-  const QSignalBlocker zoomBlocker(Slider4);
-  Slider4->setMaximum(ranges.slider4Maximum);
-  const QSignalBlocker scrollBlocker(ScrollBar1);
-  ScrollBar1->setMaximum(ranges.scrollBar1Maximum);
+  applyZoomRanges(*this, km::ZoomEinstellungen(zoom, CheckBox4->isChecked(), Canvas1->width(), Canvas1->height()));
 }
 
 void MainWindow::StandardEinstellungen() {
   const StandardSettings defaults =
       km::StandardEinstellungen(zoom, detection, regions, overview, session, selecteditemnumber,
                                 CheckBox4->isChecked(), CheckBox3->isChecked(), SampleCDNames, Regionwithnames);
-  if (defaults.zoom) {
-    const QSignalBlocker zoomBlocker(Slider4);
-    Slider4->setMaximum(defaults.zoom->slider4Maximum);
-    const QSignalBlocker scrollBlocker(ScrollBar1);
-    ScrollBar1->setMaximum(defaults.zoom->scrollBar1Maximum);
-  }
+  if (defaults.zoom) applyZoomRanges(*this, *defaults.zoom);
   // The parameters and the detection above already follow these positions;
   // the sliders' handlers must not run a second detection while they move.
   struct Move { QSlider* slider; int value; };

@@ -28,14 +28,13 @@
 #include "detection/ZoomGeometry.h"
 #include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PathText.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 
 namespace km {
 
 namespace {
-
-QString shownPath(const std::string& nativePath) { return QFile::decodeName(QByteArray::fromStdString(nativePath)); }
 
 // A launch document is loaded when it is there, readable, no folder, and its
 // path ends in ".wav" in any letter case, with nothing after it.
@@ -50,8 +49,8 @@ std::optional<FileRef> firstAcceptedFile(const QMimeData* mime, const std::strin
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) continue;
     const QString local = url.toLocalFile();
-    const std::string name = QFile::encodeName(QFileInfo(local).fileName()).toStdString();
-    if (FileTypeRegistry::instance().accepts(types, name)) return FileRef(QFile::encodeName(local).toStdString());
+    if (FileTypeRegistry::instance().accepts(types, nativePath(QFileInfo(local).fileName())))
+      return FileRef(nativePath(local));
   }
   return std::nullopt;
 }
@@ -196,13 +195,7 @@ void MainWindow::Event_DropObject(const FileRef& item) {
     CloseFile();
     return;
   }
-  EditField1->setText(shownPath(item.nativePath()));
-  EditField1->selectAll();
-  ZoomEinstellungen();
-  selecteditemnumber = 0;
-  TestDlgAktuellHalten();
-  session.LautestesSampleInSession = 0;
-  Einlesen(item.nativePath(), true);
+  OpenChosenFile(item);
 }
 
 // ---- Menus ------------------------------------------------------------------

@@ -22,20 +22,13 @@
 #include "export/ExportLoop.h"
 #include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PathText.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "session/Normalize.h"
 #include "session/SessionReader.h"
 
 namespace km {
-
-namespace {
-
-// Native paths are the file system's bytes; the controls show them decoded.
-QString shownPath(const std::string& nativePath) { return QFile::decodeName(QByteArray::fromStdString(nativePath)); }
-std::string nativePath(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString(); }
-
-}  // namespace
 
 // ---- Load pipeline --------------------------------------------------------
 
@@ -107,9 +100,8 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
       // Enabled as the headroom caption would leave it: not for digital silence.
       PushButton4->setText(QStringLiteral("Normalize"));
       PushButton4->setEnabled(session.LautestesSampleInSession > 0);
-    } else if (const auto caption = beschriftenormalizeknopf(session)) {
-      PushButton4->setText(QString::fromStdString(caption->caption));
-      PushButton4->setEnabled(caption->enabled);
+    } else {
+      relabelNormalize();
     }
     if (dlgTestistan) {
       ClickedFromListbox = false;
@@ -165,6 +157,10 @@ void MainWindow::mtdFileOpen() {
     CloseFile();
     return;
   }
+  OpenChosenFile(file);
+}
+
+void MainWindow::OpenChosenFile(const FileRef& file) {
   EditField1->setText(shownPath(file.nativePath()));
   EditField1->selectAll();
   ZoomEinstellungen();
