@@ -28,6 +28,7 @@
 
 #include "detection/RegionList.h"
 #include "detection/ZoomGeometry.h"
+#include "naming/NamesList.h"
 #include "session/SessionModel.h"
 
 namespace km {
@@ -86,9 +87,6 @@ RegionCount ZeigeAnzahlDateien(int64_t regionCount, bool sessionLoaded, std::str
 int64_t UeberpruefeStartpunkt(int64_t cell);
 int64_t ueberpruefeEndpunkt(int64_t cell);
 
-// The names list: words at single blanks (two blanks in a row give an empty word).
-int64_t namesWordCount(std::string_view names);             // 0 for an empty list
-std::string_view namesWord(std::string_view names, int64_t k);  // word k (from 1), empty when there is none
 
 // The detection defaults that every freshly loaded session gets.
 struct DefaultSliders {

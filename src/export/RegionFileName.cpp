@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "naming/NamesList.h"
+
 namespace km {
 namespace {
 
@@ -62,15 +64,7 @@ int64_t wordCount(const std::string& SampleCDNames) {
 }  // namespace
 
 std::string regionWord(const std::string& SampleCDNames, int64_t n) {
-  if (n < 1) return {};
-  size_t begin = 0;
-  for (int64_t field = 1; field < n; ++field) {
-    size_t blank = SampleCDNames.find(' ', begin);
-    if (blank == std::string::npos) return {};
-    begin = blank + 1;
-  }
-  size_t end = SampleCDNames.find(' ', begin);
-  return SampleCDNames.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  return std::string(namesWord(SampleCDNames, n));
 }
 
 std::string sanitizeRegionWord(const std::string& word) {
