@@ -305,7 +305,9 @@ class MainWindow : public QMainWindow, public Progress {
   // Lifecycle state.
   std::string acceptedDropTypes_;   // type names joined by ";"
   bool lastRunCancelled_ = false;   // see lastRunCancelled()
-  bool peakFromFullBuild_ = false;  // the peak level comes from an uncancelled overview build
+  // The peak level is that of the session file's own samples (read without a
+  // conversion, not normalised), measured by an uncancelled overview build.
+  bool peakOfFileSamples_ = false;
   bool closed_ = false;             // the close handler has run
 };
 

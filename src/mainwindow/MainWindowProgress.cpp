@@ -61,7 +61,7 @@ void MainWindow::abbrechen_ausschalten() {
   // A cancelled overview build measured only part of the session: its peak
   // level is no ground for normalising.
   lastRunCancelled_ = abbrechengeklickt_;
-  if (lastRunCancelled_) peakFromFullBuild_ = false;
+  if (lastRunCancelled_) peakOfFileSamples_ = false;
   abbrechengeklickt_ = false;
 }
 

@@ -73,20 +73,20 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     StandardEinstellungen();
     // Normalising needs the peak level of the samples as they now are, taken
     // by a build that ran to its end; without one the buffer is left as read.
+    // A later reload may reuse that peak only when it was measured on the
+    // file's own samples: not after a conversion, and not after normalising.
     bool normalizeSkipped = false;
     auto build = [this] {
       FuelleGrafikPuffer();
-      peakFromFullBuild_ = !lastRunCancelled_;
+      peakOfFileSamples_ = !lastRunCancelled_ && !session.convertiondone;
     };
     if (PushButton4->isChecked()) {
       const bool peakKnown =
-          session.LautestesSampleInSession > 0 && !session.convertiondone && peakFromFullBuild_;
+          session.LautestesSampleInSession > 0 && !session.convertiondone && peakOfFileSamples_;
       if (!peakKnown) build();
-      if (peakFromFullBuild_ && session.LautestesSampleInSession > 0 && NormalizeInMemory(session, *this)) {
+      const bool peakComplete = peakKnown || !lastRunCancelled_;
+      if (peakComplete && session.LautestesSampleInSession > 0 && NormalizeInMemory(session, *this)) {
         build();
-        // The peak is now that of the normalised samples, not of the file: a
-        // later reload that normalises again has to measure the file first.
-        peakFromFullBuild_ = false;
       } else {
         normalizeSkipped = true;
       }

@@ -218,6 +218,32 @@ class LoadOptionsTest : public QObject {
     QCOMPARE(std::abs(static_cast<int16_t>(p[noteFrame * 4] | (p[noteFrame * 4 + 1] << 8))), 32766);
   }
 
+  // The same for a peak taken from converted samples: after "24>16 bit" with
+  // a No to undoing it, the peak is in 16-bit units. Normalising the 24-bit
+  // file read afresh by it would clip every note; the quiet note must stay
+  // a tenth of the loud ones.
+  void normalizeAfterAConversionKeptByNoMeasuresTheFile() {
+    LoadedWindow f;
+    QVERIFY(f.load(mono24_));
+    click(f.w.btn24To16Bit);
+    QCOMPARE(f.w.session.BitDepth, int64_t{16});
+    f.w.questionHook = [](const QString&, const QString&) { return false; };
+    click(f.w.btn24To16Bit);  // unchecked, No: the 16-bit samples stay
+
+    click(f.w.PushButton4);  // a reload of the 24-bit file, normalised
+    QCOMPARE(f.w.session.BitDepth, int64_t{24});
+    QCOMPARE(f.w.PushButton4->text(), QStringLiteral("Normalized."));
+    const auto* p = f.w.session.dataalsmemoryblockpointer;
+    auto sample24 = [p](int64_t frame) {
+      const auto at = static_cast<size_t>(frame * 3);
+      const int32_t v = p[at] | (p[at + 1] << 8) | (p[at + 2] << 16);
+      return std::abs(v >= 0x800000 ? v - 0x1000000 : v);
+    };
+    const int loud = sample24(1500 * 48), quiet = sample24(8000 * 48);
+    QVERIFY2(loud > 8000000, qPrintable(QString::number(loud)));
+    QVERIFY2(quiet > loud / 11 && quiet < loud / 9, qPrintable(QString::number(quiet)));
+  }
+
   // After a close the buffer is empty: switching a box reloads nothing, so
   // the three boxes stay enabled.
   void afterCloseNothingReloads() {
