@@ -100,8 +100,8 @@ class BusyFilter : public QObject {
     if (!receiver->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(receiver);
     if (isMouseButton(type) && s.window && widget == s.window->PushButton5) return false;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isAncestorOf(widget)) return false;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal == widget) return false;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && (modal == widget || modal->isAncestorOf(widget)))
+      return false;
     return true;
   }
 };
