@@ -72,7 +72,8 @@ FileRef App::DocumentFromArgument(const QString& argument) {
     const QUrl url(argument);
     if (!url.isValid() || !url.isLocalFile()) return {};
     const QString local = url.toLocalFile();
-    return local.isEmpty() ? FileRef() : FileRef(QDir::cleanPath(local).toStdString());
+    // "file:take.wav" names a file relative to the working folder, like a plain path.
+    return local.isEmpty() ? FileRef() : FileRef(QDir::cleanPath(QFileInfo(local).absoluteFilePath()).toStdString());
   }
   // Any other address (http:, smb: ...) names no local document.
   const qsizetype colon = argument.indexOf(QLatin1String("://"));

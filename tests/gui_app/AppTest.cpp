@@ -209,6 +209,7 @@ void AppTest::documentFromArgument_data() {
   QTest::newRow("dot segments") << QStringLiteral("/music/x/../a.wav") << QStringLiteral("/music/a.wav");
   QTest::newRow("file address") << QStringLiteral("file:///music/take%20one/a.wav")
                                 << QStringLiteral("/music/take one/a.wav");
+  QTest::newRow("relative file address") << QStringLiteral("file:takes/a.wav") << cwd + QStringLiteral("/takes/a.wav");
   QTest::newRow("file address, upper case") << QStringLiteral("FILE:///music/a.wav") << QStringLiteral("/music/a.wav");
   QTest::newRow("web address") << QStringLiteral("https://example.org/a.wav") << QString();
   QTest::newRow("network share") << QStringLiteral("smb://host/share/a.wav") << QString();
