@@ -198,7 +198,9 @@ class MainWindow : public QMainWindow, public Progress {
   // "Normalize" is checked, builds the overview, sets the detection defaults,
   // detects and draws the regions and refills an open preview. Every caller
   // passes true for `readFile`; the file is always read afresh from disk.
-  // A failed read empties the path field and the session's names.
+  // A failed read empties the path field and the session's names. A load
+  // that fails on its way (memory, or anything unexpected) closes the session
+  // and says so in the status line.
   void Einlesen(const std::string& path, bool readFile);
   void StopTheSound();  // stops the in-memory sound, if one plays
   // Closes the session: empty buffer, regions and overview, detection
@@ -279,6 +281,9 @@ class MainWindow : public QMainWindow, public Progress {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Ends a load that failed part way: Cancel and the bar hidden, the session
+  // closed, `message` in the status line.
+  void abandonLoad(const std::string& message);
   // Window coordinates -> coordinates of the control's parent.
   void place(QWidget* control, int left, int top, int width, int height) const;
   // Heading, an empty line, then the body; a body alone when there is no heading.

@@ -111,9 +111,19 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     ScrollBar1->setEnabled(!CheckBox2->isChecked());
   } catch (const std::bad_alloc&) {
     // Whatever could not be held in memory: the session goes, the user is told.
-    CloseFile();
-    StatusText("Sorry, not enough memory for this session file.");
+    abandonLoad("Sorry, not enough memory for this session file.");
+  } catch (const std::exception&) {
+    abandonLoad("Sorry, this session file could not be loaded.");
   }
+}
+
+void MainWindow::abandonLoad(const std::string& message) {
+  // A failure may come in the middle of the overview build: nothing of the
+  // operation stays on screen, and no half-built session is left to work on.
+  abbrechen_ausschalten();
+  VerlaufDerArbeit(0, 0);
+  CloseFile();
+  StatusText(message);
 }
 
 // ---- Session commands -----------------------------------------------------

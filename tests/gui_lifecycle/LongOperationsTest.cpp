@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <stdexcept>
 #include <vector>
 
 #include "LifecycleFixtures.h"
@@ -123,6 +124,7 @@ class LongOperationsTest : public QObject {
   void cancelDuringTheOverviewBuild();
   void cancelledBuildSkipsNormalising();
   void closeDuringAReportOfAnyOperationWaits();
+  void aFailureDuringTheBuildLeavesAClosedSession();
   // Last: it quits the event loop.
   void busyGuardDuringALoad();
 
@@ -306,6 +308,39 @@ void LongOperationsTest::cancelledBuildSkipsNormalising() {
   QVERIFY(w.statuses.contains(QStringLiteral("Normalizing...")));
   QVERIFY(w.session.convertiondone);
   QCOMPARE(w.PushButton4->text(), QStringLiteral("Normalized."));
+}
+
+void LongOperationsTest::aFailureDuringTheBuildLeavesAClosedSession() {
+  // Something unexpected goes wrong at the second report of the overview
+  // build, with Cancel and the bar on screen.
+  class FailingWindow : public RecordingWindow {
+   public:
+    int buildReports = 0;
+    void VerlaufDerArbeit(int64_t total, int64_t done) override {
+      RecordingWindow::VerlaufDerArbeit(total, done);
+      if (total >= 1 && StaticText1->text() == kOverview && ++buildReports == 2)
+        throw std::runtime_error("unexpected");
+    }
+  };
+  FailingWindow w;
+  openWindow(w);
+  w.Event_DropObject(km::FileRef(large_.toStdString()));
+  QCOMPARE(w.buildReports, 2);
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("Sorry, this session file could not be loaded."));
+  QVERIFY(!w.session.isLoaded());
+  QCOMPARE(w.session.bufferSize(), 0);
+  QCOMPARE(w.regions.count(), 0);
+  QVERIFY(!w.PushButton5->isVisible());
+  QVERIFY(!w.ProgressBar1->isVisible());
+  QVERIFY(!km::BusyGuard::active());
+  QVERIFY(w.btnStereoToMono->isEnabled() && w.PushButton4->isEnabled() && w.btn24To16Bit->isEnabled());
+
+  // The window works on: the next load succeeds.
+  w.buildReports = -1000;
+  w.Event_DropObject(km::FileRef(other_.toStdString()));
+  QVERIFY(w.session.isLoaded());
+  QCOMPARE(w.regions.count(), 3);
+  QCOMPARE(w.StaticText1->text(), QString());
 }
 
 void LongOperationsTest::closeDuringAReportOfAnyOperationWaits() {
