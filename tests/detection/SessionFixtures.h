@@ -8,25 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "session/SessionModel.h"
+#include "common/SessionFixture.h"
 
 namespace km::test {
-
-inline SessionModel makeSession(int64_t bitDepth, int64_t channels, const std::vector<uint8_t>& bytes,
-                                int64_t rate = 44100) {
-  SessionModel s;
-  s.dataalsmemoryblock = std::make_unique<ByteBuffer>(static_cast<int64_t>(bytes.size()));
-  if (!bytes.empty()) std::memcpy(s.dataalsmemoryblock->data(), bytes.data(), bytes.size());
-  s.dataalsmemoryblockpointer = s.dataalsmemoryblock->data();
-  s.BitDepth = bitDepth;
-  s.Channels = channels;
-  s.xasamplingrate = rate;
-  s.blockalign = channels * bitDepth / 8;
-  s.bytespersecond = s.blockalign * rate;
-  s.longfilename = "/tmp/session.wav";
-  s.shortfilename = "session.wav";
-  return s;
-}
 
 // Little-endian sample bytes.
 inline void put16(std::vector<uint8_t>& out, int32_t v) {

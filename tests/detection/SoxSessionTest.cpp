@@ -58,7 +58,8 @@ bool readWav(const std::string& path, km::SessionModel& s) {
       rate = u32(body + 4);
       bits = u16(body + 14);
     } else if (id == "data") {
-      s = km::test::makeSession(bits, channels, std::vector<uint8_t>(f.begin() + body, f.begin() + body + size), rate);
+      s = km::test::makeSession(bits, channels, std::vector<uint8_t>(f.begin() + body, f.begin() + body + size),
+                                   path, rate);
       return bits != 0;
     }
     at = body + size + (size & 1);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/ByteBuffer.h"
+#include "common/SessionFixture.h"
 #include "session/SessionModel.h"
 
 extern char** environ;
@@ -29,22 +30,6 @@ namespace km::test {
 
 using Bytes = std::vector<uint8_t>;
 
-// A loaded session holding `bytes` in the given format.
-inline SessionModel makeSession(int64_t bitDepth, int64_t channels, const Bytes& bytes,
-                                const std::string& path = "/nonexistent/session.wav", int64_t rate = 44100) {
-  SessionModel m;
-  m.dataalsmemoryblock = std::make_unique<ByteBuffer>(static_cast<int64_t>(bytes.size()));
-  if (!bytes.empty()) m.dataalsmemoryblock->store(0, bytes.data(), static_cast<int64_t>(bytes.size()));
-  m.dataalsmemoryblockpointer = m.dataalsmemoryblock->data();
-  m.BitDepth = bitDepth;
-  m.Channels = channels;
-  m.xasamplingrate = rate;
-  m.blockalign = channels * bitDepth / 8;
-  m.bytespersecond = m.blockalign * rate;
-  m.longfilename = path;
-  m.shortfilename = std::filesystem::path(path).filename().string();
-  return m;
-}
 
 inline Bytes readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
