@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/App.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuBar1.h"
 #include "session/FileTypes.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
   km::App app(argc, argv);
   // The program's menu bar exists before any window; the main window takes it.
   km::MenuBar1Instance();
+  km::RegisterMainWindow(app);
 
   // The documents named on the command line (Qt's own options removed). The
   // start-up events run inside the event loop, where the application object

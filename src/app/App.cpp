@@ -10,7 +10,6 @@
 #include <new>
 
 #include "app/Pictures.h"
-#include "mainwindow/MainWindow.h"
 
 #ifndef KERFMILL_VERSION_MAJOR
 #error "the build sets KERFMILL_VERSION_MAJOR, _MINOR and _PATCH from the project version"
@@ -99,10 +98,12 @@ void App::Event_OpenDocument(const FileRef& item) {
   // when the window is first made below, loads it from there.
   if (!item.isNull() && item.exists() && item.isReadable() && commandlinefolderitem.isNull())
     commandlinefolderitem = item;
-  MainWindowInstance().show();
+  if (showMainWindow) showMainWindow();
 }
 
-void App::Event_NewDocument() { MainWindowInstance().show(); }
+void App::Event_NewDocument() {
+  if (showMainWindow) showMainWindow();
+}
 
 bool App::event(QEvent* event) {
   if (event->type() == QEvent::FileOpen) {

@@ -71,6 +71,10 @@ class App : public QApplication {
   // readable; then shows the main window (creating it on first use).
   void Event_OpenDocument(const FileRef& item);
   void Event_NewDocument();
+  // Shows the main window, creating it on first use; set by the program's
+  // start (the main window registers itself here, so the application object
+  // needs no window of its own).
+  std::function<void()> showMainWindow;
 
   // ---- Settings store (QSettings, INI, under the XDG config folder) ----
   // Loads "SoundOnOff" and "XXLZoom" into their flags; a missing, empty or

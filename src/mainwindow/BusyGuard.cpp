@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowPort.h"
 
 namespace km {
 
@@ -17,7 +17,8 @@ struct BusyState {
   int operations = 0;  // live BusyGuards
   int yields = 0;      // live Yields
   bool closePending = false;
-  QPointer<MainWindow> window;  // the window whose operation runs
+  QPointer<QWidget> window;  // the window whose operation runs
+  QPointer<QWidget> cancel;  // its Cancel button
 };
 
 BusyState& state() {
@@ -99,7 +100,7 @@ class BusyFilter : public QObject {
     // A native window passes its input on to its widgets, which are filtered.
     if (!receiver->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(receiver);
-    if (isMouseButton(type) && s.window && widget == s.window->PushButton5) return false;
+    if (isMouseButton(type) && s.cancel && widget == s.cancel.data()) return false;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && (modal == widget || modal->isAncestorOf(widget)))
       return false;
     return true;
@@ -114,10 +115,13 @@ void installFilterOnce() {
   qApp->installEventFilter(filter);
 }
 
-void enter(MainWindow& window) {
+void enter(QWidget& window, QWidget* cancel) {
   installFilterOnce();
   BusyState& s = state();
-  if (!isBusy()) s.window = &window;
+  if (!isBusy()) {
+    s.window = &window;
+    s.cancel = cancel;
+  }
 }
 
 void leave() {
@@ -126,20 +130,24 @@ void leave() {
 
 }  // namespace
 
-BusyGuard::BusyGuard(MainWindow& window) {
-  enter(window);
+BusyGuard::BusyGuard(QWidget& window, QWidget* cancel) {
+  enter(window, cancel);
   ++state().operations;
 }
+
+BusyGuard::BusyGuard(MainWindowPort& mainWindow) : BusyGuard(*mainWindow.mainWidget(), mainWindow.cancelButton()) {}
 
 BusyGuard::~BusyGuard() {
   --state().operations;
   leave();
 }
 
-BusyGuard::Yield::Yield(MainWindow& window) {
-  enter(window);
+BusyGuard::Yield::Yield(QWidget& window, QWidget* cancel) {
+  enter(window, cancel);
   ++state().yields;
 }
+
+BusyGuard::Yield::Yield(MainWindowPort& mainWindow) : Yield(*mainWindow.mainWidget(), mainWindow.cancelButton()) {}
 
 BusyGuard::Yield::~Yield() {
   --state().yields;

@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QApplication>
@@ -579,6 +580,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   Event_Close();
   QMainWindow::closeEvent(event);
+}
+
+void RegisterMainWindow(App& app) {
+  app.showMainWindow = [] { MainWindowInstance().show(); };
 }
 
 MainWindow& MainWindowInstance() {

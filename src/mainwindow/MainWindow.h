@@ -1,11 +1,12 @@
 #pragma once
 // The main window: a fixed-size window with 52 controls, built once by
-// Layout and CreateControls (CreateControls0, then CreateControls1). It will
-// own the session and all detection state and implement the progress
-// interface for the long operations it runs.
+// Layout and CreateControls (CreateControls0, then CreateControls1). It owns
+// the workspace (the session and all detection and selection state),
+// implements the progress interface for the long operations it runs, and
+// offers the other windows what they need of it through MainWindowPort.
 //
-// Every control is a public member named after the control, so other windows
-// and tests reach it directly. Positions are window coordinates (top left of
+// Every control is a public member named after the control, so tests reach
+// it directly; the other windows go through MainWindowPort instead. Positions are window coordinates (top left of
 // the content area), also for the canvas and the scroll bar that sit inside
 // GroupBox1. Each control event reaches the handler named after the control
 // and the event, with the control first:
@@ -28,6 +29,8 @@
 #include "export/RegionRange.h"
 #include "platform/FileRef.h"
 #include "platform/Progress.h"
+#include "mainwindow/MainWindowPort.h"
+#include "mainwindow/Workspace.h"
 #include "session/SessionModel.h"
 
 class QCheckBox;
@@ -49,10 +52,11 @@ class QToolButton;
 
 namespace km {
 
+class App;
 class LineControl;
 class WaveformCanvas;
 
-class MainWindow : public QMainWindow, public Progress {
+class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   Q_OBJECT
  public:
   // Content area of the window; nothing resizes it.
@@ -127,20 +131,22 @@ class MainWindow : public QMainWindow, public Progress {
   QPushButton* PushButton1 = nullptr;    // "Open"
 
   // ---- Session, detection and selection state ---------------------------
-  // The window owns the one session and everything derived from it; the
-  // other windows read and write these directly and then ask for a redraw.
-  SessionModel session;          // buffer, format, names, peak level
-  ZoomGeometry zoom;             // horizzoom, widthOversampling, GrafikOversampling, drawingpicture, zoomfaktor
-  OverviewBuffers overview;      // GrafikPufferMax, GrafikPufferMin
-  RegionList regions;            // startpunkte, endpunkte
-  DetectionParameters detection; // xTreshold, xgaplength, minimallength, xrelease, expand short
-  RegionByteRange range;         // xstart, xend: the region last mapped to bytes
-  int64_t selecteditemnumber = 0;  // selected region, 0 = none
-  int64_t zuletztgezeichnet = 0;   // region the preview drew last, 0 = none
-  bool dlgTestistan = false;       // the preview window is open
-  bool ClickedFromListbox = false; // the selection came from the preview's list
-  std::string SampleCDNames;       // names list: word n names region n
-  int64_t Regionwithnames = 0;     // its word count
+  // The one workspace of the program: the session and everything derived from
+  // it. The other windows reach it through MainWindowPort::workspace(); the
+  // names below are the window's own names for its parts.
+  Workspace ws;
+  SessionModel& session = ws.session;
+  ZoomGeometry& zoom = ws.zoom;
+  OverviewBuffers& overview = ws.overview;
+  RegionList& regions = ws.regions;
+  DetectionParameters& detection = ws.detection;
+  RegionByteRange& range = ws.range;                       // xstart, xend
+  int64_t& selecteditemnumber = ws.selection.selecteditemnumber;
+  int64_t& zuletztgezeichnet = ws.selection.zuletztgezeichnet;
+  bool& dlgTestistan = ws.selection.dlgTestistan;
+  bool& ClickedFromListbox = ws.selection.ClickedFromListbox;
+  std::string& SampleCDNames = ws.names.SampleCDNames;
+  int64_t& Regionwithnames = ws.names.Regionwithnames;
   QImage offscreenCanvas1;         // the canvas's off-screen picture
 
   // ---- Detection and drawing ----------------------------------------------
@@ -152,27 +158,48 @@ class MainWindow : public QMainWindow, public Progress {
   void aktualisierextreshold();   // xTreshold from Slider1, and the threshold caption
   void aktualisiereminimallength();  // minimallength from Slider3
   void aktualisiererelease();     // xrelease from Slider2 and "x4"
-  void berechneschnittpunkte();   // region list, count caption, names-in-use flag
-  void ZeichneGrafik();           // waveform and region boxes into the picture, then DisplayGrafik
-  void ZeichneSchnittpunkte();    // region boxes only
-  void DisplayGrafik();           // asks Canvas1 to repaint
-  // The names-in-use flag: "Sample CD" (PushButton8) shown bold.
-  bool namesInUse() const;
-  void setNamesInUse(bool inUse);
+  void aktualisiereexpandshort(); // expand short from Slider6, as it stands
+  void berechneschnittpunkte() override;  // region list, count caption, names-in-use flag
+  void ZeichneGrafik() override;         // waveform and region boxes into the picture, then DisplayGrafik
+  void ZeichneSchnittpunkte() override;  // region boxes only
+  void DisplayGrafik() override;         // asks Canvas1 to repaint
+  // The two steps that every rebuild of the overview and every new detection
+  // take: the overview and the peak level built anew from the samples as they
+  // are (status, progress, Cancel); and the regions detected anew, then drawn
+  // and shown. Callers that rebuild set the detection defaults again before
+  // they detect, since the lengths follow the overview's size.
+  void RebuildOverview();
+  void DetectAndRedraw();
+  // The names-in-use flag; "Sample CD" (PushButton8) is shown bold while set.
+  bool namesInUse() const { return ws.names.inUse; }
+  void setNamesInUse(bool inUse) override;
 
   // ---- Selection (preview feeding) ----------------------------------------
   // Selects region n: maps it to xstart/xend, redraws the boxes (the selected
   // one red) and refills the preview. Acts only while the preview is open.
   // Without session data, or with n outside 1 .. the number of regions, it
   // clears instead: selection and byte range 0, boxes redrawn, no refill.
-  void SelectedRegion(int64_t n);
+  void SelectedRegion(int64_t n) override;
   // While the preview is open: drops the selection, stops playback and
   // refills the preview. Leaves xstart/xend and the overview picture alone.
   void TestDlgAktuellHalten();
   // Refills the open preview: its region list (unless the selection came from
   // that list), the selected region's view and its caption. A selection
   // beyond the regions is reset to 0 here.
-  void FuelledlgTestSession();
+  void FuelledlgTestSession() override;
+
+  // ---- Pictures of the preview and the zoom-start window ------------------
+  void ZeichneRegiondlgTestSession() override;
+  void FuelleZoomStart() override;
+  void LoescheZoomStart() override;
+
+  // ---- What the other windows use (MainWindowPort) -------------------------
+  Workspace& workspace() override { return ws; }
+  QWidget* mainWidget() override { return this; }
+  Progress& progress() override { return *this; }
+  QWidget* cancelButton() override;
+  QString sessionPathText() const override;
+  FadeSettings fadeSettings() const override;
 
   // ---- Controls -----------------------------------------------------------
   // The region under canvas column x as a click or the pointer sees it (the
@@ -318,6 +345,9 @@ class MainWindow : public QMainWindow, public Progress {
 
 // The single main window: created and opened on the first call.
 MainWindow& MainWindowInstance();
+// Lets the application object show the main window (making it on first use)
+// when a document or a new-document event arrives.
+void RegisterMainWindow(App& app);
 
 // The product name and version as the window title shows it: "Kerfmill 1.9",
 // ".81" when the bug-fix number is above 0, and for stages 0, 1 and 2

@@ -28,23 +28,13 @@
 namespace km {
 namespace {
 
-// Characters (not bytes) of a UTF-8 path.
-int64_t pathChars(const std::string& path) {
-  int64_t n = 0;
-  for (const char c : path) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-bool sessionPathBlank(const std::string& path) { return QString::fromStdString(path).trimmed().isEmpty(); }
-
 // The shared course of every detection control: with a session, its
-// parameter update (none for "Expand short", which the detection reads
-// itself), the detection, the redraw, and an open preview brought in line.
+// parameter update, the detection, the redraw, and an open preview brought in
+// line.
 void detectionChanged(MainWindow& w, void (MainWindow::*update)()) {
-  if (pathChars(w.session.longfilename) < 2) return;
-  if (update) (w.*update)();
-  w.berechneschnittpunkte();
-  w.ZeichneGrafik();
+  if (!w.ws.pathHasChars(2)) return;
+  (w.*update)();
+  w.DetectAndRedraw();
   w.TestDlgAktuellHalten();
 }
 
@@ -113,7 +103,7 @@ void MainWindow::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
 }
 
 bool MainWindow::Canvas1_MouseDown(WaveformCanvas*, int X, int) {
-  if (sessionPathBlank(session.longfilename)) return false;
+  if (ws.pathBlank()) return false;
   const PointerColumn pointer = pointerColumn(*this, X);
   // A closed preview opens first: a selection shows only there.
   if (!dlgTestistan) PushButton7->click();
@@ -132,28 +122,27 @@ bool MainWindow::Canvas1_MouseDown(WaveformCanvas*, int X, int) {
 }
 
 void MainWindow::Canvas1_MouseMove(WaveformCanvas*, int X, int) {
-  if (sessionPathBlank(session.longfilename)) return;
+  if (ws.pathBlank()) return;
   setCanvasCursor(Canvas1, regionAtCanvasX(X) >= 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void MainWindow::Canvas1_MouseExit(WaveformCanvas*) { setCanvasCursor(Canvas1, Qt::ArrowCursor); }
 
 void MainWindow::Slider4_ValueChanged(QSlider*) {
-  if (pathChars(session.longfilename) < 2) return;
+  if (!ws.pathHasChars(2)) return;
   zoom.zoomfaktor = Slider4->value() * 0.5;
   ZeichneGrafik();
 }
 
 void MainWindow::CheckBox2_Action(QCheckBox*) {
-  if (pathChars(session.longfilename) < 1) return;
+  if (!ws.pathHasChars(1)) return;
   if (CheckBox2->isChecked()) {
     ScrollBar1->setValue(0);
     ScrollBar1->setEnabled(false);
   } else {
     ScrollBar1->setEnabled(true);
   }
-  berechneschnittpunkte();
-  ZeichneGrafik();
+  DetectAndRedraw();
 }
 
 // ---- Detection controls -----------------------------------------------------
@@ -166,7 +155,7 @@ void MainWindow::Slider3_ValueChanged(QSlider*) { detectionChanged(*this, &MainW
 
 void MainWindow::Slider5_ValueChanged(QSlider*) { detectionChanged(*this, &MainWindow::aktualisieregaplength); }
 
-void MainWindow::Slider6_ValueChanged(QSlider*) { detectionChanged(*this, nullptr); }
+void MainWindow::Slider6_ValueChanged(QSlider*) { detectionChanged(*this, &MainWindow::aktualisiereexpandshort); }
 
 void MainWindow::CheckBox3_Action(QCheckBox*) { detectionChanged(*this, &MainWindow::aktualisiererelease); }
 
@@ -182,10 +171,9 @@ void MainWindow::CheckBox4_Action(QCheckBox*) {
   ZoomEinstellungen();
   if (session.bufferSize() == 0) return;
   StandardEinstellungen();
-  FuelleGrafikPuffer();  // a Cancel leaves a shortened overview, used as it is
+  RebuildOverview();  // a Cancel leaves a shortened overview, used as it is
   StandardEinstellungen();
-  berechneschnittpunkte();
-  ZeichneGrafik();
+  DetectAndRedraw();
   relabelNormalize();
   const bool previewOpen = dlgTestistan;
   ClickedFromListbox = false;
@@ -230,7 +218,7 @@ enum class LoadOption { To16Bit, StereoToMono, Normalize };
 // session: after a close the buffer is empty, and a reload of the empty path
 // would only leave the three boxes disabled.
 void loadOptionSwitched(MainWindow& w, const QCheckBox* box, LoadOption option) {
-  if (!w.session.hasBuffer() || w.session.bufferSize() == 0) return;
+  if (!w.ws.hasSamples()) return;
   const std::string path = nativePath(w.EditField1->text());
   if (box->isChecked()) {
     if (option == LoadOption::To16Bit && w.session.BitDepth != 24) return;

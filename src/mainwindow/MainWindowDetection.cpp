@@ -75,8 +75,9 @@ void MainWindow::aktualisiererelease() {
   km::aktualisiererelease(detection, overview, zoom, Slider2->value(), CheckBox3->isChecked(), Slider2->maximum());
 }
 
+void MainWindow::aktualisiereexpandshort() { detection.expandShort = Slider6->value(); }
+
 void MainWindow::berechneschnittpunkte() {
-  detection.expandShort = Slider6->value();  // "Expand short" is read from its slider at every run
   const RegionCount count =
       km::berechneschnittpunkte(regions, overview, zoom, detection, session, SampleCDNames, Regionwithnames);
   GroupBox1->setTitle(QString::fromStdString(count.caption));
@@ -95,9 +96,21 @@ void MainWindow::ZeichneSchnittpunkte() {
 
 void MainWindow::DisplayGrafik() { Canvas1->update(); }
 
-bool MainWindow::namesInUse() const { return PushButton8->font().bold(); }
+void MainWindow::RebuildOverview() {
+  FuelleGrafikPuffer();
+  // A later reload may reuse this peak for normalising only when it was
+  // measured to the end on the file's own samples: not after a conversion,
+  // and not after normalising.
+  peakOfFileSamples_ = !lastRunCancelled_ && !session.convertiondone;
+}
+
+void MainWindow::DetectAndRedraw() {
+  berechneschnittpunkte();
+  ZeichneGrafik();
+}
 
 void MainWindow::setNamesInUse(bool inUse) {
+  ws.names.inUse = inUse;
   QFont f = PushButton8->font();
   if (f.bold() == inUse) return;
   f.setBold(inUse);

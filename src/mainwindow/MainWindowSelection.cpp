@@ -1,32 +1,21 @@
 // The selection model and the feeding of the preview window: which region is
-// selected, which bytes it covers, and keeping an open preview in step with
-// both. A click on the waveform and a choice in the preview's list select
-// through SelectedRegion; code that changes the regions drops the selection
-// through TestDlgAktuellHalten.
+// selected, which bytes it covers, and keeping an open preview (through its
+// PreviewPort) in step with both. A click on the waveform and a choice in the
+// preview's list select through SelectedRegion; code that changes the regions
+// drops the selection through TestDlgAktuellHalten.
 
+#include <QLineEdit>
 #include <QString>
 
-#include "app/wavPlayModule.h"
 #include "export/RegionRange.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PreviewPort.h"
 #include "mainwindow/WaveformCanvas.h"
 
 namespace km {
-namespace {
-
-// The preview window's side of the feeding: its playback, its region list,
-// texts and caption, its drawing of the selected region and its arrow-key
-// stepping. Only the sound service exists so far; the preview window fills
-// the rest in, and until then an open preview has nothing to show.
-void previewStopSound() { wavPlayModule::StopASound(); }
-void previewDrawNewItem(bool /*force*/) {}
-bool previewReagiereAufTastatur(const QString& /*key*/) { return false; }
-
-}  // namespace
 
 void MainWindow::SelectedRegion(int64_t n) {
-  const bool hasData = session.hasBuffer() && session.bufferSize() > 0;
-  if (hasData) {
+  if (ws.hasSamples()) {
     // With the preview closed a selection would show nowhere: nothing changes.
     if (!dlgTestistan) return;
     if (n >= 1 && n <= regions.count()) {
@@ -52,37 +41,46 @@ void MainWindow::TestDlgAktuellHalten() {
   ClickedFromListbox = false;  // the refill rebuilds the list
   zuletztgezeichnet = 0;
   selecteditemnumber = 0;
-  previewStopSound();
+  if (ws.preview) ws.preview->StopSound();
   FuelledlgTestSession();
 }
 
 void MainWindow::FuelledlgTestSession() {
+  // The preview's side of each step is skipped while no preview window is
+  // registered; the selection follows the same rules either way.
   if (dlgTestistan) {
-    // With no region, or no session path, the preview's list and texts are
-    // emptied here.
+    // Nothing to show: no region, or no session path.
+    if (ws.preview && (regions.count() == 0 || EditField1->text().trimmed().isEmpty()))
+      ws.preview->clearRegionList();
     if (!ClickedFromListbox) {
       // The list is rebuilt (one row "001", "002", ... per region while a
       // session is loaded), and the selection shown in it when it still names
       // a region.
+      if (ws.preview) ws.preview->rebuildRegionList(session.longfilename.empty() ? 0 : regions.count());
       if (selecteditemnumber >= 1) {
         if (selecteditemnumber > regions.count()) {
           selecteditemnumber = 0;
-        } else {
-          previewDrawNewItem(false);
+        } else if (ws.preview) {
+          ws.preview->DrawNewItem(false);
+          // Drawing may play the region, and so may let the preview close.
+          if (ws.preview) ws.preview->selectRow(selecteditemnumber - 1);
         }
       }
     }
   }
-  // The preview's caption follows the session format; then the selected
-  // region is drawn unless the preview drew it last.
-  previewDrawNewItem(false);
+  // The caption follows the session format; then the selected region is
+  // drawn unless the preview drew it last.
+  if (!ws.preview) return;
+  ws.preview->setCaption(
+      QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(session.BitDepth).arg(session.Channels));
+  ws.preview->DrawNewItem(false);
 }
 
 // Keys that reach the canvas go to the preview's arrow-key stepping while the
 // preview is open; otherwise the canvas does not take them.
 bool MainWindow::Canvas1_KeyDown(WaveformCanvas*, const QString& key) {
-  if (!dlgTestistan) return false;
-  return previewReagiereAufTastatur(key);
+  if (!dlgTestistan || !ws.preview) return false;
+  return ws.preview->reagiereAufTastatur(key);
 }
 
 }  // namespace km

@@ -23,6 +23,7 @@
 #include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PathText.h"
+#include "mainwindow/PreviewPort.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "session/Normalize.h"
@@ -73,29 +74,22 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     StandardEinstellungen();
     // Normalising needs the peak level of the samples as they now are, taken
     // by a build that ran to its end; without one the buffer is left as read.
-    // A later reload may reuse that peak only when it was measured on the
-    // file's own samples: not after a conversion, and not after normalising.
     bool normalizeSkipped = false;
-    auto build = [this] {
-      FuelleGrafikPuffer();
-      peakOfFileSamples_ = !lastRunCancelled_ && !session.convertiondone;
-    };
     if (PushButton4->isChecked()) {
       const bool peakKnown =
           session.LautestesSampleInSession > 0 && !session.convertiondone && peakOfFileSamples_;
-      if (!peakKnown) build();
+      if (!peakKnown) RebuildOverview();
       const bool peakComplete = peakKnown || !lastRunCancelled_;
       if (peakComplete && session.LautestesSampleInSession > 0 && NormalizeInMemory(session, *this)) {
-        build();
+        RebuildOverview();
       } else {
         normalizeSkipped = true;
       }
     } else {
-      build();
+      RebuildOverview();
     }
     StandardEinstellungen();
-    berechneschnittpunkte();
-    ZeichneGrafik();
+    DetectAndRedraw();
     if (normalizeSkipped) {
       // Enabled as the headroom caption would leave it: not for digital silence.
       PushButton4->setText(QStringLiteral("Normalize"));
@@ -198,13 +192,10 @@ void MainWindow::ExportCodeAllRegions() {
     inputs.lastCell = overview.lastCell();
     inputs.SampleCDNames = SampleCDNames;
     inputs.namesInUse = namesInUse();
-    inputs.fade.fade = CheckBox1->isChecked();
-    inputs.fade.fadeIn = EditField3->text().toStdString();
-    inputs.fade.fadeOut = EditField2->text().toStdString();
-    inputs.fade.squared = BevelButton1->isChecked();
+    inputs.fade = fadeSettings();
     inputs.xTreshold = detection.xTreshold;
     std::function<void()> stopPreviewPlayback;
-    if (dlgTestistan) stopPreviewPlayback = [] { wavPlayModule::StopASound(); };
+    if (dlgTestistan && ws.preview) stopPreviewPlayback = [this] { ws.preview->StopSound(); };
     outcome = km::ExportCodeAllRegions(session, regions, inputs, range, *this, stopPreviewPlayback);
   }
   if (outcome.failed) {

@@ -3,6 +3,7 @@
 // split at single blanks, so two blanks in a row hold an empty word.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace km {
@@ -11,5 +12,22 @@ namespace km {
 int64_t namesWordCount(std::string_view names);
 // Word k (counted from 1); empty when the list has no such word.
 std::string_view namesWord(std::string_view names, int64_t k);
+
+}  // namespace km
+
+namespace km {
+
+// The names list as the program holds it: the text of the naming window's
+// text area, its word count, and whether the words name the regions now
+// (every region has its word). The flag is what the main window shows as the
+// bold "Sample CD" button and what the drawing and the file names follow.
+struct NamesList {
+  std::string SampleCDNames;    // blank-separated words, word n names region n
+  int64_t Regionwithnames = 0;  // its word count
+  bool inUse = false;           // the words name the regions
+
+  // The word of region n; empty when the list has none for it.
+  std::string_view word(int64_t n) const { return namesWord(SampleCDNames, n); }
+};
 
 }  // namespace km

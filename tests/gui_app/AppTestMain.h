@@ -5,12 +5,14 @@
 #include <QTest>
 
 #include "app/App.h"
+#include "mainwindow/MainWindow.h"
 #include "session/FileTypes.h"
 
 #define KERFMILL_APP_TEST_MAIN(TestClass)  \
   int main(int argc, char** argv) {        \
     km::FileTypes::Initialize();           \
     km::App app(argc, argv);               \
+    km::RegisterMainWindow(app);           \
     TestClass test;                        \
     return QTest::qExec(&test, argc, argv); \
   }

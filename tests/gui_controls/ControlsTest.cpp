@@ -659,6 +659,7 @@ class ControlsTest : public QObject {
 int main(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   ControlsTest test;
   return QTest::qExec(&test, argc, argv);
 }

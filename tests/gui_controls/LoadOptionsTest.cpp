@@ -362,6 +362,7 @@ class LoadOptionsTest : public QObject {
 int main(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   LoadOptionsTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -427,6 +427,7 @@ void LongOperationsTest::busyGuardDuringALoad() {
 int main(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   LongOperationsTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -386,6 +386,7 @@ void MainRoadTest::quitItemClosesTheWindowAndSavesTheSettings() {
 int main(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   MainRoadTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -44,6 +44,7 @@ namespace {
 int runChild(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   const QStringList documents = km::App::arguments().mid(1);
   QMetaObject::invokeMethod(
       &app,
@@ -402,6 +403,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("KERFMILL_LIFECYCLE_CHILD")) return runChild(argc, argv);
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   OpenCloseTest test;
   return QTest::qExec(&test, argc, argv);
 }

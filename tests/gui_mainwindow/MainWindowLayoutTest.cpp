@@ -719,6 +719,7 @@ void MainWindowLayoutTest::bindings() {
 int main(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   MainWindowLayoutTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,35 @@
+#pragma once
+// What the main window asks of the preview window while it is open. The
+// preview registers itself in the workspace when it opens and removes itself
+// when it closes; with none registered the main window's preview calls do
+// nothing.
+
+#include <QString>
+#include <cstdint>
+
+namespace km {
+
+class PreviewPort {
+ public:
+  virtual ~PreviewPort() = default;
+
+  // Nothing to show: the region list loses every row, and the file name,
+  // word and start/end/length texts are emptied.
+  virtual void clearRegionList() = 0;
+  // The region list anew: one row per region, "001", "002", ... up to `count`.
+  virtual void rebuildRegionList(int64_t count) = 0;
+  // Selects list row `row` (0 = region 1) unless it already is selected.
+  virtual void selectRow(int64_t row) = 0;
+  // The caption of the region picture's group box.
+  virtual void setCaption(const QString& caption) = 0;
+  // Brings the preview up to date with the selection; `force` draws again even
+  // when the preview drew that region last.
+  virtual void DrawNewItem(bool force) = 0;
+  // Stops the preview's playback, if any.
+  virtual void StopSound() = 0;
+  // Arrow-key stepping through the region list; the key as one character.
+  // True when the preview took the key.
+  virtual bool reagiereAufTastatur(const QString& key) = 0;
+};
+
+}  // namespace km
