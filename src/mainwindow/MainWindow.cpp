@@ -22,6 +22,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/ControlFactory.h"
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MenuBar1.h"
@@ -30,90 +31,6 @@
 namespace km {
 
 namespace {
-
-// Push buttons, check boxes and the waveform frame's caption use Verdana at
-// 12 pixels; where it is missing, the font system picks its nearest match.
-QFont verdana12(bool bold = false) {
-  QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("Verdana")});
-  font.setPixelSize(12);
-  font.setBold(bold);
-  return font;
-}
-
-// The system font at a given pixel size.
-QFont systemFont(int pixelSize) {
-  QFont font = QApplication::font();
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
-QSlider* newSlider(QWidget* parent, const QString& name, int value, int minimum, int maximum) {
-  auto* slider = new QSlider(Qt::Horizontal, parent);
-  slider->setObjectName(name);
-  slider->setRange(minimum, maximum);
-  slider->setValue(value);
-  slider->setSingleStep(1);
-  slider->setPageStep(5);
-  slider->setTracking(true);  // the value changes while the thumb is dragged
-  slider->setTickPosition(QSlider::NoTicks);
-  return slider;
-}
-
-// A single-line, plain-text, unselectable label in the system font.
-QLabel* newLabel(QWidget* parent, const QString& name, const QString& text,
-                 Qt::Alignment horizontal) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
-  label->setAlignment(horizontal | Qt::AlignVCenter);
-  label->setWordWrap(false);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
-  return label;
-}
-
-QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& caption,
-                       bool checked) {
-  auto* box = new QCheckBox(parent);
-  box->setObjectName(name);
-  box->setText(caption);
-  box->setFont(verdana12());
-  box->setChecked(checked);
-  return box;
-}
-
-QPushButton* newPushButton(QWidget* parent, const QString& name, const QString& caption,
-                           bool bold = false) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(name);
-  button->setText(caption);
-  button->setFont(verdana12(bold));
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
-// A bordered single-line text field in the system font, left-aligned, with no
-// length limit and no input mask.
-QLineEdit* newTextField(QWidget* parent, const QString& name, bool readOnly) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(name);
-  field->setFrame(true);
-  field->setReadOnly(readOnly);
-  field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return field;
-}
-
-// A sunken separator; wider than high is horizontal, else vertical.
-QFrame* newSeparator(QWidget* parent, const QString& name, int width, int height) {
-  auto* separator = new QFrame(parent);
-  separator->setObjectName(name);
-  separator->setFrameShape(width > height ? QFrame::HLine : QFrame::VLine);
-  separator->setFrameShadow(QFrame::Sunken);
-  separator->setFocusPolicy(Qt::NoFocus);
-  return separator;
-}
 
 LineControl* newLine(QWidget* parent, const QString& name, QPoint from, QPoint to, QColor color) {
   auto* line = new LineControl(parent, from, to, color);
