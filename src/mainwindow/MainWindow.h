@@ -1,8 +1,8 @@
 #pragma once
 // The main window: a fixed-size window with 52 controls, built once by
-// Layout and CreateControls (CreateControls0, then CreateControls1). It will
-// own the session and all detection state and implement the progress
-// interface for the long operations it runs.
+// Layout and CreateControls (CreateControls0, then CreateControls1). It owns
+// the session and all detection state and implements the progress interface
+// for the long operations it runs.
 //
 // Every control is a public member named after the control, so other windows
 // and tests reach it directly. Positions are window coordinates (top left of
@@ -128,7 +128,7 @@ class MainWindow : public QMainWindow, public Progress {
 
   // ---- Session, detection and selection state ---------------------------
   // The window owns the one session and everything derived from it; the
-  // other windows read and write these directly and then ask for a redraw.
+  // tests read and write these directly and then ask for a redraw.
   SessionModel session;          // buffer, format, names, peak level
   ZoomGeometry zoom;             // horizzoom, widthOversampling, GrafikOversampling, drawingpicture, zoomfaktor
   OverviewBuffers overview;      // GrafikPufferMax, GrafikPufferMin

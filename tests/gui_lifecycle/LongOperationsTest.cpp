@@ -62,7 +62,7 @@ class RecordingWindow : public km::MainWindow {
 class YieldHook {
  public:
   explicit YieldHook(std::function<void(int ms)> onYield) {
-    previous_ = km::setEventLoopHook([this, onYield](int ms) {
+    previous_ = km::setEventLoopHook([onYield](int ms) {
       onYield(ms);
       QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
     });
