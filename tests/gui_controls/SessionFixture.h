@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/OpenWindow.h"
 #include "common/TempDir.h"
 #include "common/WavBytes.h"
 #include "mainwindow/MainWindow.h"
@@ -77,11 +78,7 @@ inline std::vector<uint8_t> sessionWav(int bits, int channels, const std::vector
 // unmeasured, then the load pipeline).
 class LoadedWindow {
  public:
-  LoadedWindow() {
-    w.Event_Open();
-    w.show();
-    exposed = QTest::qWaitForWindowExposed(&w);
-  }
+  LoadedWindow() { exposed = openMainWindow(w); }
 
   // Loads `path`; false when no session came of it.
   bool load(const std::string& path) {
