@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Kerfmill and runs every test: the unit and window tests (Release),
-# the core tests again under AddressSanitizer + UBSan, and each fuzz target for
-# 60 seconds. Installs whatever Debian packages are missing. Exits non-zero on
-# any failure.
+# Builds Kerfmill with warnings as errors and runs every test: the unit and
+# window tests (Release), the core tests again under AddressSanitizer + UBSan,
+# and each fuzz target for 60 seconds. Installs whatever Debian packages are
+# missing. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -16,7 +16,7 @@ start_test_audio
 trap stop_test_audio EXIT
 
 echo "== Sanitizer build (core tests under ASan + UBSan)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_WERROR=ON \
   -DKERFMILL_SANITIZE=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -24,7 +24,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_O
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== Fuzz targets (60 s each)"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKERFMILL_WERROR=ON \
     -DKERFMILL_FUZZ=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_TESTS=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs"
   for target in build-fuzz/fuzz/fuzz_*; do
@@ -42,6 +42,6 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
 fi
 
 echo "== Release build, all tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKERFMILL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure

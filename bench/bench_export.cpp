@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "detection/RegionList.h"
+#include "session/RegionList.h"
 #include "export/ExportLoop.h"
 #include "platform/Progress.h"
 #include "session/SessionModel.h"

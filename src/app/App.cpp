@@ -135,8 +135,9 @@ void App::ReportUnexpectedFailure(const QString& what) {
   if (reporting_) return;
   reporting_ = true;
   try {
-    // Shown, not waited for: the handler that failed has already returned,
-    // and the program goes on in a clean state once the box is closed.
+    // Shown, not waited for: the handler that failed has already returned.
+    // Nothing is undone here: what that handler changed before it failed
+    // stays as it was left (only the load closes the session on a failure).
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kerfmill"), what, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("unexpectedFailureMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,10 +1,12 @@
 #pragma once
-// The overview buffers and the region list that the detection builds and that
-// drawing, export and the preview read. Element 0 of each region array holds
-// no region: region n spans cells startpunkte[n] .. endpunkte[n].
+// The overview buffers that the detection builds and that drawing and the
+// detection read, and the region list (session/RegionList.h), which export
+// reads too and which therefore lives in the session library.
 
 #include <cstdint>
 #include <vector>
+
+#include "session/RegionList.h"
 
 namespace km {
 
@@ -17,15 +19,6 @@ struct OverviewBuffers {
   // Index of the last cell (the buffers' upper bound).
   int64_t lastCell() const { return static_cast<int64_t>(GrafikPufferMax.size()) - 1; }
   void reset() { GrafikPufferMax.assign(1, 0.0); GrafikPufferMin.assign(1, 0.0); }
-};
-
-struct RegionList {
-  std::vector<int64_t> startpunkte = std::vector<int64_t>(1, 0);
-  std::vector<int64_t> endpunkte = std::vector<int64_t>(1, 0);
-
-  // Number of regions (the arrays' last index).
-  int64_t count() const { return static_cast<int64_t>(startpunkte.size()) - 1; }
-  void reset() { startpunkte.assign(1, 0); endpunkte.assign(1, 0); }
 };
 
 }  // namespace km

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "detection/RegionList.h"
+#include "session/RegionList.h"
 #include "export/RegionRange.h"
 #include "export/RegionWriter.h"
 #include "platform/Progress.h"

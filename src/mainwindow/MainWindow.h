@@ -6,10 +6,10 @@
 // offers the other windows what they need of it through MainWindowPort.
 //
 // Every control is a public member named after the control, so tests reach
-// it directly; the other windows go through MainWindowPort instead. Positions are window coordinates (top left of
-// the content area), also for the canvas and the scroll bar that sit inside
-// GroupBox1. Each control event reaches the handler named after the control
-// and the event, with the control first:
+// it directly; the other windows go through MainWindowPort instead. Positions
+// are window coordinates (top left of the content area), also for the canvas
+// and the scroll bar that sit inside GroupBox1. Each control event reaches the
+// handler named after the control and the event, with the control first:
 //   sliders and the scroll bar: valueChanged (also when code sets the value);
 //   push buttons, the fade-type toggle and check boxes: clicked, that is a
 //   click by the user or click() in code; setChecked() in code runs no handler.

@@ -40,7 +40,9 @@ struct SessionModel {
 
   // The model's share of closing a session: an empty buffer of 0 bytes, a null
   // view, empty names, not exported. The format fields, the peak level and
-  // convertiondone keep their values. The main window's CloseFile calls this.
+  // convertiondone keep their values. The reader calls this on a rejection
+  // when its caller gave no closeFile of its own; the main window's CloseFile
+  // clears the same fields itself, together with the window's own state.
   void closeSession() {
     dataalsmemoryblock = std::make_unique<ByteBuffer>();
     dataalsmemoryblockpointer = nullptr;

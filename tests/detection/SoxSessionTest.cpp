@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "SessionFixtures.h"
 #include "common/RecordingProgress.h"
+#include "common/SoxSession.h"
 #include "common/TempDir.h"
 #include "detection/Detection.h"
 #include "detection/OverviewBuild.h"
@@ -20,26 +20,7 @@
 
 namespace {
 
-struct Piece { double seconds; bool tone; };
-
-// Writes the pieces one after another with sox and returns the file's path.
-std::string soxSession(const km::test::TempDir& dir, const std::vector<Piece>& pieces, int rate, int bits,
-                       int channels) {
-  const std::string format =
-      " -r " + std::to_string(rate) + " -b " + std::to_string(bits) + " -c " + std::to_string(channels) + " ";
-  std::string parts;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const std::string part = dir.file("part" + std::to_string(i) + ".wav");
-    const std::string length = std::to_string(pieces[i].seconds);
-    const std::string effect = pieces[i].tone ? "synth " + length + " sine 440 vol 0.5" : "trim 0 " + length;
-    const std::string cmd = "sox -D -n" + format + "'" + part + "' " + effect;
-    if (std::system(cmd.c_str()) != 0) return {};
-    parts += " '" + part + "'";
-  }
-  const std::string out = dir.file("session.wav");
-  if (std::system(("sox -D" + parts + " '" + out + "'").c_str()) != 0) return {};
-  return out;
-}
+using km::test::Piece;
 
 // The data chunk of a PCM WAV file and its format, walked chunk by chunk.
 bool readWav(const std::string& path, km::SessionModel& s) {
@@ -73,13 +54,13 @@ TEST(SoxSession, TonesBetweenSilencesAreFoundAtTheDefaults) {
   // 10 s: three tones, a 5 ms click (shorter than "Reduce noise" allows) and a
   // tone with a 5 ms hole (shorter than "Merge regions" keeps apart).
   const std::vector<Piece> pieces = {
-      {1.0, false}, {2.0, true},  {1.0, false}, {0.5, true},  {1.5, false}, {0.005, true},
-      {1.0, false}, {1.0, true},  {0.005, false}, {1.0, true}, {0.995, false},
+      {1.0, 0}, {2.0, 0.5}, {1.0, 0}, {0.5, 0.5}, {1.5, 0},   {0.005, 0.5},
+      {1.0, 0}, {1.0, 0.5}, {0.005, 0}, {1.0, 0.5}, {0.995, 0},
   };
   struct Format { int bits, channels; };
   for (const Format fmt : {Format{16, 1}, Format{24, 2}}) {
     km::test::TempDir dir;
-    const std::string path = soxSession(dir, pieces, 44100, fmt.bits, fmt.channels);
+    const std::string path = km::test::soxSession(dir.path(), "session.wav", pieces, 44100, fmt.bits, fmt.channels);
     ASSERT_FALSE(path.empty()) << "sox could not make the session";
     km::SessionModel s;
     ASSERT_TRUE(readWav(path, s));

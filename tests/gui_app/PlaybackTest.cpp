@@ -13,6 +13,7 @@
 
 #include "AppTestMain.h"
 #include "app/wavPlayModule.h"
+#include "common/WavBytes.h"
 #include "platform/ByteBuffer.h"
 
 namespace play = km::wavPlayModule;
@@ -22,36 +23,29 @@ namespace {
 constexpr int kRecordRate = 48000;
 const char* const kSink = "kerfmill_null";
 
+QByteArray toQt(const km::test::Bytes& b) {
+  return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+km::test::Bytes fromQt(const QByteArray& q) {
+  return km::test::Bytes(reinterpret_cast<const uint8_t*>(q.constData()),
+                         reinterpret_cast<const uint8_t*>(q.constData()) + q.size());
+}
+
+// The WAV fields of common/WavBytes.h as QByteArray.
 void putLE(QByteArray& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+  km::test::Bytes b;
+  km::test::putLE(b, v, bytes);
+  out += toQt(b);
 }
-
 QByteArray chunk(const char* id, const QByteArray& payload, int64_t declared = -1) {
-  QByteArray out(id, 4);
-  putLE(out, static_cast<uint32_t>(declared < 0 ? payload.size() : declared), 4);
-  out += payload;
-  if (payload.size() & 1) out.append('\0');
-  return out;
+  return toQt(km::test::wavChunk(id, fromQt(payload), declared));
 }
-
 QByteArray fmtPayload(int tag, int channels, int rate, int bits) {
-  QByteArray f;
-  const int frame = channels * ((bits + 7) / 8);
-  putLE(f, tag, 2);
-  putLE(f, channels, 2);
-  putLE(f, rate, 4);
-  putLE(f, rate * frame, 4);
-  putLE(f, frame, 2);
-  putLE(f, bits, 2);
-  return f;
+  return toQt(km::test::fmtBody(static_cast<uint16_t>(tag), static_cast<uint16_t>(channels),
+                                static_cast<uint32_t>(rate), static_cast<uint16_t>(bits)));
 }
-
 QByteArray riff(const QByteArray& chunks, const char* form = "WAVE", const char* riffId = "RIFF") {
-  QByteArray out(riffId, 4);
-  putLE(out, static_cast<uint32_t>(chunks.size() + 4), 4);
-  out += QByteArray(form, 4);
-  out += chunks;
-  return out;
+  return toQt(km::test::wavFile({fromQt(chunks)}, -1, riffId, form));
 }
 
 // Samples in their stored form: 8-bit offset by 128, the others signed.

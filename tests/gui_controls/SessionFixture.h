@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "common/OpenWindow.h"
 #include "common/TempDir.h"
+#include "common/WavBytes.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaveformCanvas.h"
 
@@ -44,30 +46,15 @@ inline const std::vector<Note>& standardNotes() {
 inline constexpr int64_t kRate = 48000;
 inline constexpr int64_t kStandardFrames = 1953792;  // 40.704 s
 
-inline void putLE(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 // A PCM WAV file image. Every channel carries the same square wave; the
 // second channel of a stereo file carries it at `secondChannelGain`.
 inline std::vector<uint8_t> sessionWav(int bits, int channels, const std::vector<Note>& notes,
                                        int64_t frames = kStandardFrames, double secondChannelGain = 1.0) {
   const int bytesPerSample = bits / 8;
   const int64_t dataLength = frames * channels * bytesPerSample;
-  std::vector<uint8_t> out;
+  std::vector<uint8_t> out = pcmWavHeader(static_cast<uint16_t>(channels), kRate, static_cast<uint16_t>(bits),
+                                          static_cast<uint32_t>(dataLength));
   out.reserve(static_cast<size_t>(44 + dataLength));
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  putLE(out, static_cast<uint64_t>(36 + dataLength), 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  putLE(out, 16, 4);
-  putLE(out, 1, 2);  // PCM
-  putLE(out, static_cast<uint64_t>(channels), 2);
-  putLE(out, kRate, 4);
-  putLE(out, static_cast<uint64_t>(kRate * channels * bytesPerSample), 4);
-  putLE(out, static_cast<uint64_t>(channels * bytesPerSample), 2);
-  putLE(out, static_cast<uint64_t>(bits), 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  putLE(out, static_cast<uint64_t>(dataLength), 4);
 
   const double full = bits == 8 ? 128.0 : bits == 16 ? 32768.0 : 8388608.0;
   std::vector<double> level(static_cast<size_t>(frames), 0.0);
@@ -91,11 +78,7 @@ inline std::vector<uint8_t> sessionWav(int bits, int channels, const std::vector
 // unmeasured, then the load pipeline).
 class LoadedWindow {
  public:
-  LoadedWindow() {
-    w.Event_Open();
-    w.show();
-    exposed = QTest::qWaitForWindowExposed(&w);
-  }
+  LoadedWindow() { exposed = openMainWindow(w); }
 
   // Loads `path`; false when no session came of it.
   bool load(const std::string& path) {

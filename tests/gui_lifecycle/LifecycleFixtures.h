@@ -11,7 +11,6 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QMimeData>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,15 +19,10 @@
 #include <vector>
 
 #include "app/App.h"
+#include "common/SoxSession.h"
 #include "mainwindow/MainWindow.h"
 
 namespace km::test {
-
-// One piece of a sox session: silence or a 440 Hz sine at `volume` of full scale.
-struct Piece {
-  double seconds;
-  double volume;  // 0: silence
-};
 
 // Three tones between silences: 1 s, 0.5 s and 1 s long. The default
 // sliders find each of them as one region.
@@ -43,27 +37,8 @@ inline constexpr int kThreeTonesRegions = 3;
 // extension picks WAV or AIFF). Empty when sox failed.
 inline QString soxSession(const QString& dir, const QString& name, const std::vector<Piece>& pieces, int rate = 44100,
                           int bits = 16, int channels = 1) {
-  const QStringList format = {QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"),
-                              QString::number(bits), QStringLiteral("-c"), QString::number(channels)};
-  QStringList parts;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    const QString part = QDir(dir).filePath(QStringLiteral("part%1-%2.wav").arg(name).arg(i));
-    QStringList args = {QStringLiteral("-D"), QStringLiteral("-n")};
-    args << format << part;
-    if (pieces[i].volume > 0)
-      args << QStringLiteral("synth") << QString::number(pieces[i].seconds) << QStringLiteral("sine")
-           << QStringLiteral("440") << QStringLiteral("vol") << QString::number(pieces[i].volume);
-    else
-      args << QStringLiteral("trim") << QStringLiteral("0") << QString::number(pieces[i].seconds);
-    if (QProcess::execute(QStringLiteral("sox"), args) != 0) return {};
-    parts << part;
-  }
-  const QString out = QDir(dir).filePath(name);
-  QStringList args = {QStringLiteral("-D")};
-  args << parts << out;
-  if (QProcess::execute(QStringLiteral("sox"), args) != 0) return {};
-  for (const QString& part : parts) QFile::remove(part);
-  return out;
+  return QString::fromStdString(
+      soxSession(dir.toStdString(), name.toStdString(), pieces, rate, bits, channels));
 }
 
 // XDG_CONFIG_HOME pointed at a fresh folder for the life of the object, so

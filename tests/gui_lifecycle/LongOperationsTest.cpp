@@ -20,6 +20,7 @@
 
 #include "LifecycleFixtures.h"
 #include "app/App.h"
+#include "common/OpenWindow.h"
 #include "detection/OverviewBuild.h"
 #include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
@@ -62,7 +63,7 @@ class RecordingWindow : public km::MainWindow {
 class YieldHook {
  public:
   explicit YieldHook(std::function<void(int ms)> onYield) {
-    previous_ = km::setEventLoopHook([this, onYield](int ms) {
+    previous_ = km::setEventLoopHook([onYield](int ms) {
       onYield(ms);
       QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
     });
@@ -99,13 +100,7 @@ const std::vector<km::test::Piece>& largeSession() {
   return pieces;
 }
 
-void openWindow(km::MainWindow& w) {
-  w.Event_Open();
-  w.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&w));
-  w.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&w));
-}
+void openWindow(km::MainWindow& w) { QVERIFY(km::test::openMainWindow(w, true)); }
 
 }  // namespace
 

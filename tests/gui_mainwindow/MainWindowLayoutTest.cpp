@@ -22,12 +22,17 @@
 
 #include "app/App.h"
 #include "app/Pictures.h"
+#include "common/ControlChecks.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "session/FileTypes.h"
 
 using km::MainWindow;
+using km::test::captionOf;
+using km::test::fontOf;
+using km::test::horizontalAlignmentOf;
+using km::test::kindOf;
 
 namespace {
 
@@ -53,67 +58,11 @@ const QStringList kCreationOrder = {
     QStringLiteral("Separator10"), QStringLiteral("btnStereoToMono"), QStringLiteral("PushButton4"),
     QStringLiteral("PushButton1")};
 
-QString kindOf(const QWidget* w) {
-  if (qobject_cast<const km::LineControl*>(w)) return QStringLiteral("line");
-  if (qobject_cast<const km::WaveformCanvas*>(w)) return QStringLiteral("canvas");
-  if (qobject_cast<const QGroupBox*>(w)) return QStringLiteral("group box");
-  if (auto* s = qobject_cast<const QScrollBar*>(w))
-    return s->orientation() == Qt::Horizontal ? QStringLiteral("scroll bar (horizontal)")
-                                              : QStringLiteral("scroll bar (vertical)");
-  if (auto* s = qobject_cast<const QSlider*>(w))
-    return s->orientation() == Qt::Horizontal ? QStringLiteral("slider") : QStringLiteral("?");
-  if (qobject_cast<const QLineEdit*>(w)) return QStringLiteral("text field");
-  if (qobject_cast<const QProgressBar*>(w)) return QStringLiteral("progress bar");
-  if (qobject_cast<const QLabel*>(w)) return QStringLiteral("label");
-  if (qobject_cast<const QCheckBox*>(w)) return QStringLiteral("check box");
-  if (qobject_cast<const QPushButton*>(w)) return QStringLiteral("push button");
-  if (auto* b = qobject_cast<const QToolButton*>(w))
-    return b->isCheckable() ? QStringLiteral("bevel button (toggle)") : QStringLiteral("?");
-  if (auto* f = qobject_cast<const QFrame*>(w)) {
-    if (f->frameShape() == QFrame::HLine) return QStringLiteral("separator (horizontal)");
-    if (f->frameShape() == QFrame::VLine) return QStringLiteral("separator (vertical)");
-  }
-  return QStringLiteral("?");
-}
-
-QString captionOf(const QWidget* w) {
-  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
-  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-  return QString();
-}
-
-// "Verdana 12", "Verdana 12 bold", "System 12"; "System" for a control that
-// keeps the application font; empty for the kinds that show no text.
-QString fontOf(const QWidget* w) {
-  const QString kind = kindOf(w);
-  if (kind.startsWith(QStringLiteral("slider")) || kind.startsWith(QStringLiteral("scroll bar")) ||
-      kind == QStringLiteral("canvas") || kind.startsWith(QStringLiteral("separator")) ||
-      kind == QStringLiteral("line") || kind == QStringLiteral("progress bar"))
-    return QString();
-  if (!w->testAttribute(Qt::WA_SetFont)) return QStringLiteral("System");
-  const QFont f = w->font();
-  QString family = f.families().value(0, f.family());
-  if (family == QApplication::font().family()) family = QStringLiteral("System");
-  QString text = family + QLatin1Char(' ') + QString::number(f.pixelSize());
-  if (f.bold()) text += QStringLiteral(" bold");
-  return text;
-}
-
-int horizontalAlignmentOf(const QWidget* w) {
-  if (auto* l = qobject_cast<const QLabel*>(w)) return int(l->alignment() & Qt::AlignHorizontal_Mask);
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return int(e->alignment() & Qt::AlignHorizontal_Mask);
-  return 0;
-}
-
 QString tip(const char* heading, const char* body) {
   return QString::fromUtf8(heading) + QStringLiteral("\n\n") + QString::fromUtf8(body);
 }
 
-QRect windowRect(const MainWindow& window, const QWidget* w) {
-  return QRect(w->mapTo(window.centralWidget(), QPoint()), w->size());
-}
+QRect windowRect(const MainWindow& window, const QWidget* w) { return km::test::placeIn(window.centralWidget(), w); }
 
 }  // namespace
 
@@ -535,29 +484,9 @@ void MainWindowLayoutTest::captionsFit() {
     const QString text = captionOf(w);
     if (text.isEmpty() || qobject_cast<QLineEdit*>(w)) continue;
     const QFontMetrics fm(w->font());
-    QRect room;
-    if (auto* b = qobject_cast<QPushButton*>(w)) {
-      QStyleOptionButton opt;
-      opt.initFrom(b);
-      opt.text = b->text();
-      room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-      QStyleOptionButton opt;
-      opt.initFrom(c);
-      opt.text = c->text();
-      room = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, c).intersected(c->rect());
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-      room = l->contentsRect();
-    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-      QStyleOptionGroupBox opt;
-      opt.initFrom(g);
-      opt.text = g->title();
-      opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-      room = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g)
-                 .intersected(g->rect());
-    } else {
-      QFAIL(qPrintable(w->objectName() + QStringLiteral(": caption of an unknown kind")));
-    }
+    const std::optional<QRect> place = km::test::captionRoom(w);
+    if (!place) QFAIL(qPrintable(w->objectName() + QStringLiteral(": caption of an unknown kind")));
+    const QRect room = *place;
     const int needed = fm.horizontalAdvance(text);
     QVERIFY2(needed <= room.width(),
              qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4 (font %5)")

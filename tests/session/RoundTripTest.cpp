@@ -4,31 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
+#include "common/ChildProcess.h"
 #include "platform/Progress.h"
 #include "session/SampleCodec.h"
 #include "session/SessionFixtures.h"
 
-extern char** environ;
-
 namespace km::test {
 namespace {
-
-int run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Decoded {
   int channels = 0, rate = 0;
@@ -70,7 +56,7 @@ std::string soxFile(const TempDir& dir, const Take& t) {
   const bool unsignedBytes = t.bits == 8 && std::string(t.ext) == "wav";
   // Rate and channels given to the null input too, so that nothing is resampled or remixed.
   const std::string rate = std::to_string(t.rate), channels = std::to_string(t.channels);
-  const int rc = run({"sox", "-D", "-r", rate, "-c", channels, "-n", "-r", rate, "-c", channels, "-b",
+  const int rc = runProgram({"sox", "-D", "-r", rate, "-c", channels, "-n", "-r", rate, "-c", channels, "-b",
                       std::to_string(t.bits), "-e", unsignedBytes ? "unsigned-integer" : "signed-integer", path,
                       "synth", std::to_string(t.frames) + "s", "whitenoise", "gain", "-0.5"});
   EXPECT_EQ(rc, 0) << "sox could not write " << path << " (is sox installed?)";
