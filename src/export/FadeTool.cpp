@@ -58,7 +58,8 @@ Scan planLayout(const PcmDataLayout& layout, int64_t present, const LoopLimits& 
   return (nIn >= 1 || nOut >= 1) ? Scan::Fade : Scan::NothingToDo;
 }
 
-// Reads the layout and the loop points from the file's chunks.
+// Reads the layout and the loop points from the file's chunks. A walk that
+// ends at a cut-off header or a negative size keeps what it found before.
 Scan planFade(FileStream& f, int64_t fadeIn, int64_t fadeOut, FadePlan& plan) {
   if (!readRiffWaveForm(f)) return Scan::Rejected;
   PcmDataLayout layout;
@@ -93,7 +94,6 @@ Scan planFade(FileStream& f, int64_t fadeIn, int64_t fadeOut, FadePlan& plan) {
       }
     }
   }
-  if (walk.endedAtBadHeader()) return Scan::Rejected;
   if (layout.dataStart < 1) return Scan::Rejected;
   const int64_t present = std::min(layout.dataLength, std::max<int64_t>(walk.fileLength() - layout.dataStart, 0));
   return planLayout(layout, present, loops, fadeIn, fadeOut, plan);

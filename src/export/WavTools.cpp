@@ -40,13 +40,19 @@ bool HeaderReduce(const std::string& path, bool samplerFirst, const std::string&
   RiffWalker walk(src);
   RiffChunk c;
   while (walk.next(c)) {
-    // A chunk that claims more bytes than the file holds: the file is cut off
-    // and rewriting it would drop or invent data.
-    if (!c.fits()) return false;
-    for (int k = 0; k < 5; ++k)
-      if (c.id() == kKinds[k]) kept[k].push_back({c.header, c.size + 8, (c.size & 1) != 0});
+    for (int k = 0; k < 5; ++k) {
+      if (c.id() != kKinds[k]) continue;
+      // A kept chunk that claims more bytes than the file holds: the file is
+      // cut off, and rewriting it would drop or invent data.
+      if (!c.fits()) return false;
+      kept[k].push_back({c.header, c.size + 8, (c.size & 1) != 0});
+    }
   }
-  if (walk.endedAtBadHeader()) return false;
+  // A walk that ends at a cut-off header or a negative size keeps the chunks
+  // found before it: the rest is the junk this tool strips. Without a data
+  // chunk before that point the samples may lie in what follows, so the file
+  // is left alone rather than emptied.
+  if (walk.endedAtBadHeader() && kept[1].empty()) return false;
 
   const int order[2][5] = {{0, 1, 2, 3, 4}, {0, 2, 3, 1, 4}};
   const int* o = order[samplerFirst ? 1 : 0];
@@ -82,13 +88,16 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
   if (!openToolTarget(path, sessionPath, src)) return false;
 
   int64_t c = 0, bits = 0, d = 0, s = 0, e = 0;
+  // A walk that ends at a cut-off header or a negative size keeps what it
+  // found before; those bytes stay in the tail as they are. A chunk that runs
+  // past the end of the file is used only when the tool does not need it.
   RiffWalker walk(src);
   RiffChunk ch;
   while (walk.next(ch)) {
-    if (!ch.fits()) return false;  // cut off: the rewrite would have to invent bytes
     if (ch.id() == "fmt") {
       if (!readPcmFormat(src, ch, c, bits)) return false;
     } else if (ch.id() == "data") {
+      if (!ch.fits()) return false;  // cut off: the rewrite would have to invent bytes
       d = ch.payload;
       s = ch.size;
     } else if (ch.id() == "smpl") {
@@ -102,7 +111,6 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
       }
     }
   }
-  if (walk.endedAtBadHeader()) return false;
   if (!(bits > 0 && c > 0 && s > 0 && e > 0 && d > 0)) return false;
 
   const int64_t b = (bits + 7) / 8;
