@@ -150,8 +150,11 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
     progress.VerlaufDerArbeit(0, 0);
     return false;
   }
+  // The session's own file is this tool's one use, while the session buffer
+  // still holds that file's samples (nothing converted in memory).
+  if (model.convertiondone && sameFile(path, model.longfilename)) return false;
   FileStream src;
-  if (!openToolTarget(path, model.longfilename, src)) return false;
+  if (!openToolTarget(path, {}, src)) return false;
 
   int64_t w = 0, channels = 0, start = 0, end = 0;
   // This tool writes the recording itself: every chunk must lie inside the

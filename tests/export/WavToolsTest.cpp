@@ -10,6 +10,7 @@
 #include "export/FileStream.h"
 #include "export/RiffChunks.h"
 #include "export/WavTools.h"
+#include "session/SessionReader.h"
 
 namespace km {
 namespace {
@@ -304,7 +305,6 @@ TEST(WavTools, LockedFilesFoldersAndTheSessionFileAreRefused) {
   }
   EXPECT_FALSE(HeaderReduce(session, false, session));
   EXPECT_FALSE(TruncateTool(session, session));
-  EXPECT_FALSE(NewNormalizeTool(session, model, progress));
   EXPECT_EQ(test::readAll(session), file);
   EXPECT_EQ(test::readAll(locked), file);
 }
@@ -444,6 +444,39 @@ TEST(NewNormalizeTool, ScalesTheSessionsSamplesToItsTarget) {
     EXPECT_EQ(Bytes(after.begin() + 44, after.end()), c.out) << c.what;
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + 44, before.begin())) << c.what;
   }
+}
+
+TEST(NewNormalizeTool, NormalisesTheSessionsOwnFile) {
+  test::TempDir dir;
+  const std::vector<int16_t> samples{1000, -16320, 5, 0, -1};
+  const Bytes file = WavBuilder().fmt(1, 16).chunk("LIST", Bytes(6, 'i')).data(test::samples16(samples)).finish();
+  const std::string path = dir.write("session.wav", file);
+  auto load = [&](SessionModel& model) {
+    test::RecordingProgress quiet;
+    return Einlesen_FuellePuffer(path, model, quiet, {path, false, false, false}).ok;
+  };
+  SessionModel session;
+  ASSERT_TRUE(load(session));
+  session.LautestesSampleInSession = 16320;  // as the overview measures it: gain 2
+
+  // Converted in memory, the buffer no longer holds the file's samples.
+  test::RecordingProgress progress;
+  session.convertiondone = true;
+  EXPECT_FALSE(NewNormalizeTool(path, session, progress));
+  EXPECT_EQ(test::readAll(path), file);
+  session.convertiondone = false;
+
+  ASSERT_TRUE(NewNormalizeTool(path, session, progress));
+  EXPECT_TRUE(test::noTempFiles(dir.path()));
+  const Bytes after = test::readAll(path);
+  ASSERT_EQ(after.size(), file.size());
+  EXPECT_TRUE(std::equal(after.begin(), after.end() - 10, file.begin())) << "only the samples change";
+
+  // Read back as a new session: the normalised samples.
+  SessionModel reloaded;
+  ASSERT_TRUE(load(reloaded));
+  const Bytes held(reloaded.dataalsmemoryblock->data(), reloaded.dataalsmemoryblock->data() + reloaded.bufferSize());
+  EXPECT_EQ(test::decode16(held, 0, samples.size()), (std::vector<int16_t>{2000, -32640, 10, 0, -2}));
 }
 
 TEST(NewNormalizeTool, RefusesFilesThatDoNotMatchTheSession) {
