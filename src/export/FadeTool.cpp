@@ -6,6 +6,8 @@
 
 #include "export/RiffChunks.h"
 #include "export/WavToolSupport.h"
+#include "platform/Endian.h"
+#include "session/SampleCodec.h"
 
 namespace km {
 namespace {
@@ -20,45 +22,71 @@ struct FadePlan {
   int64_t nOut = 0;
 };
 
+// The loop points of the sampler chunks: S, E and the last chunk's count L.
+struct LoopLimits {
+  int64_t earliestStart = 0;
+  int64_t latestEnd = 0;
+  int64_t lastCount = 0;
+};
+
 enum class Scan { Rejected, NothingToDo, Fade, IoError };
 
-int64_t bytesPerSample(int64_t bits) {
-  switch (bits) {
-    case 8: return 1;
-    case 16: return 2;
-    case 20:
-    case 24: return 3;
-    case 32: return 4;
-    default: return 0;
-  }
+// The fade lengths for data laid out as `layout`, of which `present` bytes
+// lie in the file, limited by the loop points.
+Scan planLayout(const PcmDataLayout& layout, int64_t present, const LoopLimits& loops, int64_t fadeIn,
+                int64_t fadeOut, FadePlan& plan) {
+  const int64_t c = layout.channels, bits = layout.bitsPerSample;
+  if (bits < 1 || c < 1 || layout.dataLength < 1) return Scan::Rejected;
+  const int64_t b = wavContainerBytes(bits);
+  if (b == 0) return Scan::NothingToDo;
+
+  // Only the sample data actually present counts, in whole frames.
+  const int64_t n = static_cast<int64_t>(static_cast<double>(present) / static_cast<double>(c) /
+                                         static_cast<double>(b));
+  const int64_t aIn = std::min(n, fadeIn);
+  const int64_t aOut = std::min(n, fadeOut);
+  const int64_t s = loops.earliestStart, e = loops.latestEnd, count = loops.lastCount;
+
+  int64_t nIn;
+  if (s >= 1) nIn = s < aIn ? s - 1 : aIn;
+  else nIn = (s == 0 && count >= 1) ? 0 : aIn;
+  int64_t nOut;
+  if (e >= 1) nOut = (n - e < aOut) ? std::max<int64_t>(n - e - 1, 0) : aOut;
+  else nOut = (e == 0 && count >= 1) ? 0 : aOut;
+
+  plan = {layout.dataStart, n, c, bits, b, nIn, nOut};
+  return (nIn >= 1 || nOut >= 1) ? Scan::Fade : Scan::NothingToDo;
 }
 
+// Reads the layout and the loop points from the file's chunks. A walk that
+// ends at a cut-off header or a negative size keeps what it found before.
 Scan planFade(FileStream& f, int64_t fadeIn, int64_t fadeOut, FadePlan& plan) {
   if (!readRiffWaveForm(f)) return Scan::Rejected;
-  int64_t d = 0, ld = 0, c = 0, bits = 0;
-  int64_t s = 0, e = 0, loops = 0;
+  PcmDataLayout layout;
+  LoopLimits loops;
 
   RiffWalker walk(f);
   RiffChunk ch;
-  RiffStep step;
-  while ((step = walk.next(ch)) == RiffStep::Chunk) {
-    if (ch.id == "fmt") {
-      if (!readPcmFormat(f, ch, c, bits)) return Scan::Rejected;
-    } else if (ch.id == "data") {
-      d = ch.payload;
-      ld = ch.size;
-    } else if (ch.id == "smpl") {
+  while (walk.next(ch)) {
+    if (ch.id() == "fmt") {
+      if (!readPcmFormat(f, ch, layout.channels, layout.bitsPerSample)) return Scan::Rejected;
+    } else if (ch.id() == "data") {
+      layout.dataStart = ch.payload;
+      layout.dataLength = ch.size;
+    } else if (ch.id() == "smpl") {
       const std::optional<int64_t> count = readSamplerLoopCount(f, ch);
       if (!count) return Scan::Rejected;
-      loops = *count;
+      loops.lastCount = *count;
+      int64_t& s = loops.earliestStart;
+      int64_t& e = loops.latestEnd;
       std::vector<uint8_t> rec;
-      for (int64_t k = 0; k < loops;) {
-        int64_t n = std::min<int64_t>(loops - k, 4096);
+      for (int64_t k = 0; k < *count;) {
+        int64_t n = std::min<int64_t>(*count - k, 4096);
         rec.resize(static_cast<size_t>(n * 24));
         if (!f.readAt(ch.payload + 36 + 24 * k, rec.data(), n * 24)) return Scan::IoError;
         for (int64_t r = 0; r < n; ++r) {
-          int32_t start = static_cast<int32_t>(le32(rec.data() + 24 * r + 8));
-          int32_t end = static_cast<int32_t>(le32(rec.data() + 24 * r + 12));
+          int32_t start = static_cast<int32_t>(loadLE32(rec.data() + 24 * r + 8));
+          int32_t end = static_cast<int32_t>(loadLE32(rec.data() + 24 * r + 12));
           s = s == 0 ? start : std::min<int64_t>(s, start);
           e = e == 0 ? end : std::max<int64_t>(e, end);
         }
@@ -66,28 +94,9 @@ Scan planFade(FileStream& f, int64_t fadeIn, int64_t fadeOut, FadePlan& plan) {
       }
     }
   }
-  if (step == RiffStep::Malformed) return Scan::Rejected;
-  if (d < 1) return Scan::Rejected;
-  if (bits < 1 || c < 1 || ld < 1) return Scan::Rejected;
-  const int64_t b = bytesPerSample(bits);
-  if (b == 0) return Scan::NothingToDo;
-
-  // Only the sample data actually present counts, in whole frames.
-  const int64_t present = std::min(ld, std::max<int64_t>(walk.fileLength() - d, 0));
-  const int64_t n = static_cast<int64_t>(static_cast<double>(present) / static_cast<double>(c) /
-                                         static_cast<double>(b));
-  const int64_t aIn = std::min(n, fadeIn);
-  const int64_t aOut = std::min(n, fadeOut);
-
-  int64_t nIn;
-  if (s >= 1) nIn = s < aIn ? s - 1 : aIn;
-  else nIn = (s == 0 && loops >= 1) ? 0 : aIn;
-  int64_t nOut;
-  if (e >= 1) nOut = (n - e < aOut) ? std::max<int64_t>(n - e - 1, 0) : aOut;
-  else nOut = (e == 0 && loops >= 1) ? 0 : aOut;
-
-  plan = {d, n, c, bits, b, nIn, nOut};
-  return (nIn >= 1 || nOut >= 1) ? Scan::Fade : Scan::NothingToDo;
+  if (layout.dataStart < 1) return Scan::Rejected;
+  const int64_t present = std::min(layout.dataLength, std::max<int64_t>(walk.fileLength() - layout.dataStart, 0));
+  return planLayout(layout, present, loops, fadeIn, fadeOut, plan);
 }
 
 // Scales the samples of `frames` frames in `p` with the gain of each frame.
@@ -104,27 +113,23 @@ void scaleFrames(uint8_t* p, int64_t frames, int64_t channels, int64_t bits, int
           break;
         }
         case 16: {
-          int16_t v = static_cast<int16_t>(le16(p));
-          putLe16(p, static_cast<uint16_t>(static_cast<int16_t>(static_cast<double>(v) * g)));
+          storeI16(p, static_cast<int16_t>(static_cast<double>(loadI16(p)) * g));
           p += 2;
           break;
         }
         case 20:
         case 24: {
-          int64_t u = p[0] + 256 * p[1] + 65536 * p[2];
-          int64_t v = u >= 8388608 ? u - 16777216 : u;
-          double x = static_cast<double>(v) * g;
+          // Rounded down (toward minus infinity) by working on a number that
+          // is never negative; a product of 0 gives 2^24, stored as 0 0 0.
+          double x = static_cast<double>(loadI24(p)) * g;
           double y = x > 0 ? x : x + 16777216.0;
-          int64_t w = static_cast<int64_t>(y);
-          p[0] = static_cast<uint8_t>(w % 256);
-          p[1] = static_cast<uint8_t>((w / 256) % 256);
-          p[2] = static_cast<uint8_t>((w / 65536) % 256);
+          storeLE24(p, static_cast<uint32_t>(static_cast<int64_t>(y)));
           p += 3;
           break;
         }
         case 32: {
-          int32_t v = static_cast<int32_t>(le32(p));
-          putLe32(p, static_cast<uint32_t>(static_cast<int32_t>(static_cast<double>(v) * g)));
+          int32_t v = static_cast<int32_t>(loadLE32(p));
+          storeLE32(p, static_cast<uint32_t>(static_cast<int32_t>(static_cast<double>(v) * g)));
           p += 4;
           break;
         }
@@ -178,9 +183,10 @@ bool applyFade(FileStream& f, const FadePlan& plan, bool squared) {
 
 }  // namespace
 
-FadeResult fadeOpenFile(FileStream& file, int64_t fadeIn, int64_t fadeOut, bool squared) {
+FadeResult fadeOpenFile(FileStream& file, const PcmDataLayout& layout, int64_t fadeIn, int64_t fadeOut,
+                        bool squared) {
   FadePlan plan;
-  switch (planFade(file, fadeIn, fadeOut, plan)) {
+  switch (planLayout(layout, layout.dataLength, LoopLimits{}, fadeIn, fadeOut, plan)) {
     case Scan::Rejected: return FadeResult::Rejected;
     case Scan::NothingToDo: return FadeResult::Done;
     case Scan::IoError: return FadeResult::IoError;

@@ -16,10 +16,22 @@ enum class FadeResult {
   IoError,    // a read or write failed part way
 };
 
-// Fades the open file in place (the caller owns it: the region writer fades
-// its own temporary file before it is renamed into place). Lengths in frames;
-// below 1 means no fade on that side. `squared` selects the squared curve.
-FadeResult fadeOpenFile(FileStream& file, int64_t fadeIn, int64_t fadeOut, bool squared);
+// Where the sample data of a PCM WAV file lies, as the writer that has just
+// written the file knows it.
+struct PcmDataLayout {
+  int64_t dataStart = 0;      // offset of the first sample byte
+  int64_t dataLength = 0;     // bytes of sample data in the file
+  int64_t channels = 0;
+  int64_t bitsPerSample = 0;  // as the format chunk says (20 for 20 bits in 3 bytes)
+};
+
+// Fades the open file in place at the layout given, without reading its
+// chunks: the region writer fades its own temporary file (no sampler chunk)
+// before it is renamed into place. Lengths in frames; below 1 means no fade
+// on that side. `squared` selects the squared curve. Keeps no state, so
+// several files may be faded at once.
+FadeResult fadeOpenFile(FileStream& file, const PcmDataLayout& layout, int64_t fadeIn, int64_t fadeOut,
+                        bool squared);
 
 // Fades the WAV file at `path`, rewritten through a temporary file in its
 // folder. True when the file was accepted (also when nothing had to change),

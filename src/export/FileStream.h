@@ -1,6 +1,6 @@
 #pragma once
 // A binary file opened by native path, read and written at byte positions in
-// large runs, little-endian, with a current position for the chunk walks.
+// large runs, with a current position for the chunk walks.
 // Every read and write reports whether it moved all of its bytes; a short read
 // is never mistaken for data.
 
@@ -56,22 +56,5 @@ class FileStream {
   int64_t pos_ = 0;
   int error_ = 0;
 };
-
-// Little-endian field access for byte runs read from a file.
-inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-inline void putLe16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void putLe32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 }  // namespace km

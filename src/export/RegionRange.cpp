@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "session/SampleCodec.h"
+
 namespace km {
 namespace {
 
@@ -34,34 +36,17 @@ int64_t GetKorrektStartRegion(const SessionModel& model, int64_t start, int64_t 
   if (size < limit) limit = size;
   if (limit <= start) return start;
 
-  const int64_t step = model.BitDepth / 8;
+  const int64_t step = sessionSampleBytes(model.BitDepth);
   if (step < 1 || !model.hasBuffer()) return start;
   const uint8_t* d = model.dataalsmemoryblock->data();
+  const double needed = model.BitDepth == 8    ? 1.285 * threshold
+                        : model.BitDepth == 16 ? 327.685 * threshold
+                                               : 83886.085 * threshold;
 
   for (int64_t p = start; p <= limit; p += step) {
     if (p + step > size) break;  // the next sample would reach past the buffer
     if (p < 0) continue;
-    double magnitude;
-    double needed;
-    switch (model.BitDepth) {
-      case 8:
-        magnitude = std::fabs(static_cast<double>(static_cast<int>(d[p]) - 128));
-        needed = 1.285 * threshold;
-        break;
-      case 16:
-        magnitude = std::fabs(static_cast<double>(static_cast<int16_t>(d[p] | (d[p + 1] << 8))));
-        needed = 327.685 * threshold;
-        break;
-      case 24: {
-        int32_t u = d[p] | (d[p + 1] << 8) | (d[p + 2] << 16);
-        if (u >= 8388608) u -= 16777216;
-        magnitude = std::fabs(static_cast<double>(u));
-        needed = 83886.085 * threshold;
-        break;
-      }
-      default:
-        return start;
-    }
+    const double magnitude = std::fabs(static_cast<double>(decodeSample(d + p, step)));
     if (magnitude >= needed) return p;
   }
   return start;

@@ -57,8 +57,8 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
   PcmWavFormat format;
   format.channels = model.Channels;
   format.sampleRate = model.xasamplingrate;
-  format.blockAlign = model.Channels * model.BitDepth / 8;
-  format.bytesPerSecond = model.Channels * model.xasamplingrate * model.BitDepth / 8;
+  format.blockAlign = model.frameBytes();
+  format.bytesPerSecond = SessionModel::frameBytes(model.Channels * model.xasamplingrate, model.BitDepth);
   format.bitsPerSample = bitsPerSampleField;
 
   SafeFileWriter out(path);
@@ -67,12 +67,13 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
   bool ok = out.begin() && out.append(header.data(), kPcmWavHeaderSize) &&
             out.append(model.dataalsmemoryblock->data() + startByte, n) && (!(n & 1) || out.append(&zero, 1));
   if (ok && fade.fade) {
-    const int64_t frameBytes = format.blockAlign > 0 ? format.blockAlign : 1;
-    const int64_t frames = n / frameBytes;
-    // The fade's own verdict on the file does not matter; a failed read or
-    // write does.
-    ok = fadeOpenFile(out.stream(), fadeLengthFromText(fade.fadeIn, frames), fadeLengthFromText(fade.fadeOut, frames),
-                      fade.squared) != FadeResult::IoError;
+    const int64_t frames = n / (format.blockAlign > 0 ? format.blockAlign : 1);
+    // The writer knows where its samples lie; the fade need not read the
+    // header back. Its verdict on the format does not matter; a failed read
+    // or write does.
+    const PcmDataLayout layout{kPcmWavHeaderSize, n, format.channels, format.bitsPerSample};
+    ok = fadeOpenFile(out.stream(), layout, fadeLengthFromText(fade.fadeIn, frames),
+                      fadeLengthFromText(fade.fadeOut, frames), fade.squared) != FadeResult::IoError;
   }
   if (ok) ok = out.commit();
   if (!ok) return failure(path, "Sorry, could not write " + name);
@@ -82,8 +83,7 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
 WriteResult WriteWavRegion(SessionModel& model, const ExportInputs& inputs, int64_t startByte, int64_t endByte,
                            int64_t number) {
   const std::string path = regionFileName(model.longfilename, number, inputs.namesInUse, inputs.SampleCDNames);
-  model.blockalign = model.Channels * model.BitDepth / 8;
-  model.bytespersecond = model.Channels * model.xasamplingrate * model.BitDepth / 8;
+  model.recomputeFrameSizes();
   const int64_t bits = (model.is20bitfile && model.BitDepth == 24) ? 20 : model.BitDepth;
   return writeRegionFile(model, startByte, endByte, path, bits, inputs.fade);
 }
@@ -91,7 +91,7 @@ WriteResult WriteWavRegion(SessionModel& model, const ExportInputs& inputs, int6
 WriteResult ExportRegion(SessionModel& model, const ExportInputs& inputs, RegionByteRange& range, int64_t startCell,
                          int64_t endCell, int64_t number, bool write) {
   range = mapRegionToBytes(model, inputs.lastCell, startCell, endCell, inputs.xTreshold);
-  const int64_t frame = model.Channels * model.BitDepth / 8;
+  const int64_t frame = model.frameBytes();
   if (write && frame > 0 && range.xend - range.xstart > frame)
     return WriteWavRegion(model, inputs, range.xstart, range.xend, number);
   return {};

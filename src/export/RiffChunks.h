@@ -1,52 +1,46 @@
 #pragma once
-// The RIFF chunk walk over a RIFF/WAVE file, and the chunk locators built on
-// it. The walk goes from offset 12 to the file's physical end (not to the end
-// the RIFF size gives): each chunk is a 4-byte id, a signed 32-bit size, the
-// payload and a pad byte after an odd size. Ids are compared lower-cased and
-// trimmed, so "fmt " matches "fmt".
+// The RIFF chunk walk over a RIFF/WAVE file open as a stream, and the chunk
+// locators built on it. The walk itself (bounds, sizes, pad bytes, how it
+// ends) is the one of session/RiffCursor.h; this adds the file as its source
+// and a cooperative yield to the event loop after every chunk.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "export/FileStream.h"
+#include "session/RiffCursor.h"
 
 namespace km {
 
-// The four id bytes taken as characters, lower-cased, white space trimmed at both ends.
-std::string normaliseChunkId(const uint8_t id[4]);
+// An open file stream as the source of a walk; its length is taken once.
+class StreamSource final : public ByteSource {
+ public:
+  explicit StreamSource(FileStream& file) : file_(file), length_(file.length()) {}
+  int64_t length() override { return length_; }
+  bool readAt(int64_t pos, uint8_t* dst, int64_t count) override { return file_.readAt(pos, dst, count); }
+
+ private:
+  FileStream& file_;
+  int64_t length_;
+};
 
 // True when the file begins with "RIFF", a size and "WAVE" (any letter case).
 bool readRiffWaveForm(FileStream& file);
 
-struct RiffChunk {
-  std::string id;       // normalised
-  int32_t size = 0;     // as the size field says
-  int64_t header = 0;   // offset of the id
-  int64_t payload = 0;  // offset of the first payload byte
-  bool fits = false;    // the payload lies wholly inside the file
-};
-
-enum class RiffStep {
-  Chunk,      // `chunk` holds the next chunk
-  End,        // the walk reached the physical end of the file
-  Malformed,  // a negative size, a chunk header cut off by the end, or a read error
-};
-
-// One forward pass over the chunks. Every call reads one 8-byte header; the
-// walk moves on from the payload offset, so what a caller reads inside a
-// payload never disturbs it. A negative size ends the walk as Malformed, so
-// the walk always ends.
+// One forward pass over the chunks of a file from offset 12; lets the event
+// loop run between two chunks.
 class RiffWalker {
  public:
-  explicit RiffWalker(FileStream& file);
-  RiffStep next(RiffChunk& chunk);
-  int64_t fileLength() const { return length_; }
+  explicit RiffWalker(FileStream& file) : source_(file), cursor_(source_) {}
+  bool next(RiffChunk& chunk);
+  RiffEnd ending() const { return cursor_.ending(); }
+  bool endedAtBadHeader() const { return cursor_.endedAtBadHeader(); }
+  int64_t fileLength() const { return cursor_.length(); }
 
  private:
-  FileStream& file_;
-  int64_t pos_ = 12;
-  int64_t length_ = 0;
+  StreamSource source_;
+  RiffCursor cursor_;
   bool started_ = false;
 };
 

@@ -1,15 +1,72 @@
 #include "export/SafeFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
+#include <unordered_set>
 
 namespace km {
+namespace {
+
+constexpr std::string_view kTempPrefix = ".kerfmill-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// The process id in a name ".kerfmill-<pid>-<16 hex digits>.tmp", or 0 for
+// any other name (older temporary names carry no id and are left alone).
+pid_t writerOf(std::string_view name) {
+  if (name.size() <= kTempPrefix.size() + kTempSuffix.size() + 17 || name.substr(0, kTempPrefix.size()) != kTempPrefix ||
+      name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+    return 0;
+  name.remove_prefix(kTempPrefix.size());
+  name.remove_suffix(kTempSuffix.size());
+  const size_t dash = name.size() - 17;
+  if (name[dash] != '-') return 0;
+  for (char c : name.substr(dash + 1))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  const std::string_view digits = name.substr(0, dash);
+  if (digits.empty() || digits.size() > 9) return 0;
+  long pid = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// True unless the system says that no process of this id exists.
+bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dfd = ::dirfd(dir);
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t writer = writerOf(entry->d_name);
+    if (writer <= 0 || writer == self || processRuns(writer)) continue;
+    // The id alone could belong to a process this one cannot see (another
+    // process namespace on the same folder): a file still locked is in use.
+    const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dfd, entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
 
 std::string folderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -34,16 +91,23 @@ bool SafeFileWriter::begin() {
   if (file_.isOpen() || committed_) return false;
   if (target_.empty() || target_.back() == '/') return fail(EINVAL);
   std::string folder = folderOf(target_);
+  // Each thread clears a folder of stale temporary files once: a sweep reads
+  // the whole folder, which costs too much before every region file.
+  thread_local std::unordered_set<std::string> swept;
+  if (swept.insert(folder).second) removeStaleTemporaries(folder);
   // A short name of our own, whatever the target's name: a target near the
   // name length limit must not make the temporary name too long.
+  const auto pid = static_cast<long long>(::getpid());
   std::random_device rd;
-  std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(::getpid()));
+  std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(pid));
   for (int attempt = 0; attempt < 64; ++attempt) {
-    char name[48];
-    std::snprintf(name, sizeof name, ".kerfmill-%016llx.tmp", static_cast<unsigned long long>(gen()));
+    char name[64];
+    std::snprintf(name, sizeof name, ".kerfmill-%lld-%016llx.tmp", pid, static_cast<unsigned long long>(gen()));
     std::string candidate = (folder == "/" ? std::string("/") : folder + "/") + name;
     int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
+      // Held until the file is closed: tells a live writer's file from a stale one.
+      ::flock(fd, LOCK_EX | LOCK_NB);
       temp_ = candidate;
       file_.adopt(fd);
       end_ = 0;

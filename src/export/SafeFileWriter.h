@@ -3,6 +3,13 @@
 // fresh temporary file in the target's own folder, which is renamed over the
 // target at the end. A failure at any step removes the temporary file and
 // leaves whatever stood at the target untouched.
+//
+// A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
+// under an exclusive lock while it is written, so that one left behind by a
+// program that was killed can be told from one in use: the first write of a
+// thread into a folder removes the temporary files there whose process no
+// longer runs and that nobody holds locked. Another running program's file
+// is never touched. Writers share no state; any number may run at once.
 
 #include <cstdint>
 #include <string>
@@ -18,7 +25,8 @@ class SafeFileWriter {
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-  // Creates the temporary file (new, exclusive, mode 0666 less the umask).
+  // Creates the temporary file (new, exclusive, mode 0666 less the umask),
+  // after removing stale ones of this folder on the thread's first write there.
   bool begin();
   // Appends at the end of what was written so far.
   bool append(const void* src, int64_t count);
@@ -45,6 +53,10 @@ class SafeFileWriter {
   int error_ = 0;
   bool committed_ = false;
 };
+
+// Removes the temporary files in `folder` left by programs that no longer
+// run (see above).
+void removeStaleTemporaries(const std::string& folder);
 
 // The folder a path lies in ("." for a bare name).
 std::string folderOf(const std::string& path);

@@ -8,6 +8,8 @@
 #include "export/RiffChunks.h"
 #include "export/WavHeader.h"
 #include "export/WavToolSupport.h"
+#include "platform/Endian.h"
+#include "session/SampleCodec.h"
 
 namespace km {
 namespace {
@@ -37,15 +39,20 @@ bool HeaderReduce(const std::string& path, bool samplerFirst, const std::string&
   std::vector<Piece> kept[5];
   RiffWalker walk(src);
   RiffChunk c;
-  RiffStep step;
-  while ((step = walk.next(c)) == RiffStep::Chunk) {
-    // A chunk that claims more bytes than the file holds: the file is cut off
-    // and rewriting it would drop or invent data.
-    if (!c.fits) return false;
-    for (int k = 0; k < 5; ++k)
-      if (c.id == kKinds[k]) kept[k].push_back({c.header, int64_t(c.size) + 8, (c.size & 1) != 0});
+  while (walk.next(c)) {
+    for (int k = 0; k < 5; ++k) {
+      if (c.id() != kKinds[k]) continue;
+      // A kept chunk that claims more bytes than the file holds: the file is
+      // cut off, and rewriting it would drop or invent data.
+      if (!c.fits()) return false;
+      kept[k].push_back({c.header, c.size + 8, (c.size & 1) != 0});
+    }
   }
-  if (step == RiffStep::Malformed) return false;
+  // A walk that ends at a cut-off header or a negative size keeps the chunks
+  // found before it: the rest is the junk this tool strips. Without a data
+  // chunk before that point the samples may lie in what follows, so the file
+  // is left alone rather than emptied.
+  if (walk.endedAtBadHeader() && kept[1].empty()) return false;
 
   const int order[2][5] = {{0, 1, 2, 3, 4}, {0, 2, 3, 1, 4}};
   const int* o = order[samplerFirst ? 1 : 0];
@@ -57,7 +64,7 @@ bool HeaderReduce(const std::string& path, bool samplerFirst, const std::string&
   return rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
     uint8_t head[12];
     std::memcpy(head, "RIFF", 4);
-    putLe32(head + 4, static_cast<uint32_t>(total - 8));
+    storeLE32(head + 4, static_cast<uint32_t>(total - 8));
     std::memcpy(head + 8, "WAVE", 4);
     if (!out.append(head, 12)) return false;
     int64_t pos = 12;
@@ -81,28 +88,29 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
   if (!openToolTarget(path, sessionPath, src)) return false;
 
   int64_t c = 0, bits = 0, d = 0, s = 0, e = 0;
+  // A walk that ends at a cut-off header or a negative size keeps what it
+  // found before; those bytes stay in the tail as they are. A chunk that runs
+  // past the end of the file is used only when the tool does not need it.
   RiffWalker walk(src);
   RiffChunk ch;
-  RiffStep step;
-  while ((step = walk.next(ch)) == RiffStep::Chunk) {
-    if (!ch.fits) return false;  // cut off: the rewrite would have to invent bytes
-    if (ch.id == "fmt") {
+  while (walk.next(ch)) {
+    if (ch.id() == "fmt") {
       if (!readPcmFormat(src, ch, c, bits)) return false;
-    } else if (ch.id == "data") {
+    } else if (ch.id() == "data") {
+      if (!ch.fits()) return false;  // cut off: the rewrite would have to invent bytes
       d = ch.payload;
       s = ch.size;
-    } else if (ch.id == "smpl") {
+    } else if (ch.id() == "smpl") {
       const std::optional<int64_t> loops = readSamplerLoopCount(src, ch);
       if (!loops) return false;
       for (int64_t i = 0; i < *loops; ++i) {
         uint8_t end[4];
         if (!src.readAt(ch.payload + 36 + 24 * i + 12, end, 4)) return false;
-        e = std::max<int64_t>(e, static_cast<int32_t>(le32(end)));
+        e = std::max<int64_t>(e, static_cast<int32_t>(loadLE32(end)));
         if ((i & 1023) == 1023) letEventLoopRun(0);
       }
     }
   }
-  if (step == RiffStep::Malformed) return false;
   if (!(bits > 0 && c > 0 && s > 0 && e > 0 && d > 0)) return false;
 
   const int64_t b = (bits + 7) / 8;
@@ -120,7 +128,7 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
     FileStream& t = out.stream();
     uint8_t word[4];
     if (!t.copyFrom(src, 0, 0, headLen)) return false;
-    putLe32(word, static_cast<uint32_t>(n));
+    storeLE32(word, static_cast<uint32_t>(n));
     if (!t.writeAt(headLen, word, 4)) return false;
     if (!t.copyFrom(src, d, d, n)) return false;
     int64_t pos = d + n;
@@ -130,7 +138,7 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath) {
       pos += 1;
     }
     if (!t.copyFrom(src, tailFrom, pos, length - tailFrom)) return false;
-    putLe32(word, static_cast<uint32_t>(newLength - 8));
+    storeLE32(word, static_cast<uint32_t>(newLength - 8));
     return t.writeAt(4, word, 4);
   });
 }
@@ -142,23 +150,27 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
     progress.VerlaufDerArbeit(0, 0);
     return false;
   }
+  // The session's own file is this tool's one use, while the session buffer
+  // still holds that file's samples (nothing converted in memory).
+  if (model.convertiondone && sameFile(path, model.longfilename)) return false;
   FileStream src;
-  if (!openToolTarget(path, model.longfilename, src)) return false;
+  if (!openToolTarget(path, {}, src)) return false;
 
   int64_t w = 0, channels = 0, start = 0, end = 0;
+  // This tool writes the recording itself: every chunk must lie inside the
+  // file and the walk must reach the end cleanly.
   RiffWalker walk(src);
   RiffChunk ch;
-  RiffStep step;
-  while ((step = walk.next(ch)) == RiffStep::Chunk) {
-    if (!ch.fits) return false;
-    if (ch.id == "fmt") {
+  while (walk.next(ch)) {
+    if (!ch.fits()) return false;
+    if (ch.id() == "fmt") {
       if (!readPcmFormat(src, ch, channels, w)) return false;
-    } else if (ch.id == "data") {
+    } else if (ch.id() == "data") {
       start = ch.payload;
       end = start + ch.size;
     }
   }
-  if (step == RiffStep::Malformed) return false;
+  if (walk.ending() != RiffEnd::Clean) return false;
   if (w != 8 && w != 16 && w != 24) {
     progress.VerlaufDerArbeit(0, 0);
     return false;
@@ -200,17 +212,12 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
           o[0] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
           o += 1;
         } else if (w == 16) {
-          double v = std::trunc(static_cast<double>(static_cast<int16_t>(le16(p))) * g);
-          putLe16(o, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0))));
+          double v = std::trunc(static_cast<double>(loadI16(p)) * g);
+          storeI16(o, static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)));
           o += 2;
         } else {
-          int64_t u = p[0] + 256 * p[1] + 65536 * p[2];
-          if (u >= 8388608) u -= 16777216;
-          auto v = static_cast<int64_t>(std::clamp(std::trunc(static_cast<double>(u) * g), -8388608.0, 8388607.0));
-          if (v <= 0) v += 16777216;
-          o[0] = static_cast<uint8_t>(v & 0xFF);
-          o[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-          o[2] = static_cast<uint8_t>((v >> 16) & 0xFF);
+          double v = std::trunc(static_cast<double>(loadI24(p)) * g);
+          storeI24(o, static_cast<int32_t>(std::clamp(v, -8388608.0, 8388607.0)));
           o += 3;
         }
       }

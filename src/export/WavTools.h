@@ -3,7 +3,8 @@
 // the sample data at the last loop end, and normalise a file from the session
 // buffer. Each refuses a file it cannot handle safely and leaves it unchanged;
 // each rewrites its file through a temporary copy, so a failure part way
-// leaves the old file in place. A path that leads to `sessionPath` is refused.
+// leaves the old file in place. The chunk filter and the truncate tool refuse
+// a path that leads to `sessionPath`.
 
 #include <string>
 
@@ -26,8 +27,9 @@ bool TruncateTool(const std::string& path, const std::string& sessionPath = {});
 // Writes the session buffer's samples, scaled so that the session's peak
 // level reaches 127 (8 bit), 32640 (16 bit) or 8355840 (24 bit), over the
 // sample data of the file at `path`. The file's format and data length must
-// be the session buffer's; the session file itself is refused. True when the
-// pass ran to the end of the data (also when there was nothing to do).
+// be the session buffer's. Meant for the session's own file, which it
+// refuses once the session has been converted in memory. True when the pass
+// ran to the end of the data (also when there was nothing to do).
 bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progress& progress);
 
 }  // namespace km

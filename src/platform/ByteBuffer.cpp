@@ -46,53 +46,6 @@ void ByteBuffer::resize(int64_t newSize) {
   size_ = newSize;
 }
 
-uint16_t ByteBuffer::u16(int64_t offset, ByteOrder order) const {
-  check(offset, 2);
-  const uint8_t* p = data_ + offset;
-  return order == ByteOrder::Little ? uint16_t(p[0] | (p[1] << 8)) : uint16_t((p[0] << 8) | p[1]);
-}
-
-int32_t ByteBuffer::i24(int64_t offset, ByteOrder order) const {
-  check(offset, 3);
-  const uint8_t* p = data_ + offset;
-  uint32_t u = order == ByteOrder::Little ? (p[0] | (p[1] << 8) | (uint32_t(p[2]) << 16))
-                                          : ((uint32_t(p[0]) << 16) | (p[1] << 8) | p[2]);
-  return u < 0x800000u ? int32_t(u) : int32_t(u) - 0x1000000;
-}
-
-uint32_t ByteBuffer::u32(int64_t offset, ByteOrder order) const {
-  check(offset, 4);
-  const uint8_t* p = data_ + offset;
-  if (order == ByteOrder::Little)
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-void ByteBuffer::setU16(int64_t offset, uint16_t v, ByteOrder order) {
-  check(offset, 2);
-  uint8_t* p = data_ + offset;
-  if (order == ByteOrder::Little) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-  else { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
-}
-
-void ByteBuffer::setI24(int64_t offset, int32_t v, ByteOrder order) {
-  check(offset, 3);
-  uint8_t* p = data_ + offset;
-  auto u = static_cast<uint32_t>(v);
-  if (order == ByteOrder::Little) { p[0] = uint8_t(u); p[1] = uint8_t(u >> 8); p[2] = uint8_t(u >> 16); }
-  else { p[0] = uint8_t(u >> 16); p[1] = uint8_t(u >> 8); p[2] = uint8_t(u); }
-}
-
-void ByteBuffer::setU32(int64_t offset, uint32_t v, ByteOrder order) {
-  check(offset, 4);
-  uint8_t* p = data_ + offset;
-  if (order == ByteOrder::Little) {
-    p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
-  } else {
-    p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v);
-  }
-}
-
 void ByteBuffer::store(int64_t offset, const void* src, int64_t count) {
   check(offset, count);
   if (count > 0) std::memcpy(data_ + offset, src, static_cast<size_t>(count));

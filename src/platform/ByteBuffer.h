@@ -1,15 +1,15 @@
 #pragma once
 // A contiguous, resizable block of bytes with typed little- and big-endian
-// access. The whole recording of a session lives in one of these, so the
+// access (the loads and stores of platform/Endian.h behind a range check). The whole recording of a session lives in one of these, so the
 // buffer never zero-fills more than it must and never copies on its own.
 
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
-namespace km {
+#include "platform/Endian.h"
 
-enum class ByteOrder { Little, Big };
+namespace km {
 
 // Thrown by typed accesses that would touch bytes outside the buffer and by
 // allocations that the machine cannot satisfy.
@@ -48,24 +48,42 @@ class ByteBuffer {
 
   uint8_t u8(int64_t offset) const { check(offset, 1); return data_[offset]; }
   int8_t i8(int64_t offset) const { return static_cast<int8_t>(u8(offset)); }
-  uint16_t u16(int64_t offset, ByteOrder order = ByteOrder::Little) const;
+  uint16_t u16(int64_t offset, ByteOrder order = ByteOrder::Little) const {
+    check(offset, 2);
+    return load16(data_ + offset, order);
+  }
   int16_t i16(int64_t offset, ByteOrder order = ByteOrder::Little) const {
     return static_cast<int16_t>(u16(offset, order));
   }
   // 24-bit two's complement in three bytes.
-  int32_t i24(int64_t offset, ByteOrder order = ByteOrder::Little) const;
-  uint32_t u32(int64_t offset, ByteOrder order = ByteOrder::Little) const;
+  int32_t i24(int64_t offset, ByteOrder order = ByteOrder::Little) const {
+    check(offset, 3);
+    return signExtend24(load24(data_ + offset, order));
+  }
+  uint32_t u32(int64_t offset, ByteOrder order = ByteOrder::Little) const {
+    check(offset, 4);
+    return load32(data_ + offset, order);
+  }
   int32_t i32(int64_t offset, ByteOrder order = ByteOrder::Little) const {
     return static_cast<int32_t>(u32(offset, order));
   }
 
   void setU8(int64_t offset, uint8_t v) { check(offset, 1); data_[offset] = v; }
-  void setU16(int64_t offset, uint16_t v, ByteOrder order = ByteOrder::Little);
+  void setU16(int64_t offset, uint16_t v, ByteOrder order = ByteOrder::Little) {
+    check(offset, 2);
+    store16(data_ + offset, v, order);
+  }
   void setI16(int64_t offset, int16_t v, ByteOrder order = ByteOrder::Little) {
     setU16(offset, static_cast<uint16_t>(v), order);
   }
-  void setI24(int64_t offset, int32_t v, ByteOrder order = ByteOrder::Little);
-  void setU32(int64_t offset, uint32_t v, ByteOrder order = ByteOrder::Little);
+  void setI24(int64_t offset, int32_t v, ByteOrder order = ByteOrder::Little) {
+    check(offset, 3);
+    store24(data_ + offset, static_cast<uint32_t>(v), order);
+  }
+  void setU32(int64_t offset, uint32_t v, ByteOrder order = ByteOrder::Little) {
+    check(offset, 4);
+    store32(data_ + offset, v, order);
+  }
   void setI32(int64_t offset, int32_t v, ByteOrder order = ByteOrder::Little) {
     setU32(offset, static_cast<uint32_t>(v), order);
   }

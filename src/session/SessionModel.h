@@ -51,15 +51,19 @@ struct SessionModel {
     shortfilename.clear();
   }
 
-  // blockalign and bytespersecond from Channels, xasamplingrate and BitDepth,
-  // as the reader and the load pipeline compute them: the integer part of
-  // Channels * (BitDepth * 0.125) and of (Channels * xasamplingrate) *
-  // (BitDepth * 0.125), the channel-rate product taken in integers.
+  // blockalign and bytespersecond from Channels, xasamplingrate and BitDepth
+  // by the frame-size rule below, as the reader, the load pipeline and the
+  // region writer compute them.
   void recomputeFrameSizes() {
-    const double bytesPerSample = static_cast<double>(BitDepth) * 0.125;
-    blockalign = static_cast<int64_t>(static_cast<double>(Channels) * bytesPerSample);
-    bytespersecond = static_cast<int64_t>(static_cast<double>(Channels * xasamplingrate) * bytesPerSample);
+    blockalign = frameBytes(Channels, BitDepth);
+    bytespersecond = frameBytes(Channels * xasamplingrate, BitDepth);
   }
+
+  // The frame-size rule: `count` samples of `bitDepth` bits take
+  // count * bitDepth / 8 bytes (whole bytes, rounded toward zero).
+  static int64_t frameBytes(int64_t count, int64_t bitDepth) { return count * bitDepth / 8; }
+  // Bytes per frame of the format held in memory.
+  int64_t frameBytes() const { return frameBytes(Channels, BitDepth); }
 };
 
 // Full scale of a bit depth: 2^(BitDepth-1) (128, 32768, 8388608).

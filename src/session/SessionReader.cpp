@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <new>
-#include <string_view>
 #include <vector>
 
 #ifdef __linux__
@@ -15,6 +14,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileRef.h"
 #include "session/Conversions.h"
+#include "session/RiffCursor.h"
 #include "session/SampleCodec.h"
 
 namespace km {
@@ -37,14 +37,14 @@ struct OutOfMemory {};
 
 // Small header reads (chunk headers, format bodies) through one window onto
 // the file, so a walk over many small chunks costs no system call per chunk.
-class HeaderWindow {
+class HeaderWindow final : public ByteSource {
  public:
   explicit HeaderWindow(BinaryReader& file) : file_(file), bytes_(kSize) {}
 
-  int64_t length() const { return file_.length(); }
+  int64_t length() override { return file_.length(); }
 
   // The `count` bytes at `pos`; false when they do not all lie inside the file.
-  bool read(int64_t pos, uint8_t* dst, int64_t count) {
+  bool readAt(int64_t pos, uint8_t* dst, int64_t count) override {
     if (pos < 0 || count < 0 || pos > length() || count > length() - pos) return false;
     if (pos < start_ || pos + count > start_ + filled_) {
       const int64_t got = file_.readAt(pos, bytes_.data(), kSize);
@@ -64,40 +64,6 @@ class HeaderWindow {
   int64_t start_ = 0;
   int64_t filled_ = 0;
 };
-
-int32_t le32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-int16_t le16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
-int32_t be32(const uint8_t* p) {
-  return int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]));
-}
-uint16_t be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-
-// Four bytes as four characters (byte value = character code) in one letter
-// case. Only ASCII letters change case; no other byte can match a known id.
-std::array<char, 4> fourCC(const uint8_t* p, bool upper) {
-  std::array<char, 4> s;
-  for (int i = 0; i < 4; ++i) {
-    char c = char(p[i]);
-    if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    s[size_t(i)] = c;
-  }
-  return s;
-}
-
-bool is(const std::array<char, 4>& id, std::string_view want) { return std::string_view(id.data(), 4) == want; }
-
-// A WAV chunk id in small letters with white space trimmed at both ends, so
-// "fmt " and " FMT" both read "fmt".
-std::string_view trimmedWavId(const std::array<char, 4>& id) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
-  size_t first = 0, last = 4;
-  while (first < last && blank(id[first])) ++first;
-  while (last > first && blank(id[last - 1])) --last;
-  return std::string_view(id.data() + first, last - first);
-}
 
 // Large session buffers get transparent huge pages where the system offers
 // them on request: far fewer page faults while the file is read in.
@@ -129,12 +95,11 @@ class Reader {
     try {
       if (!file_.open(ref.nativePath())) return reject(kUnreadable);
       uint8_t magic[4];
-      if (!header_.read(0, magic, 4)) return reject(kNoData);
-      const auto kind = fourCC(magic, true);
+      if (!header_.readAt(0, magic, 4)) return reject(kNoData);
       std::optional<Ending> ending;
-      if (is(kind, "RIFF")) {
+      if (fourCCIs(magic, "RIFF")) {
         ending = readWav();
-      } else if (is(kind, "FORM") && inputs_.handleAiff) {
+      } else if (fourCCIs(magic, "FORM") && inputs_.handleAiff) {
         ending = readAiff();
       } else {
         return reject(kNoData);
@@ -167,39 +132,32 @@ class Reader {
   }
 
   std::optional<Ending> readWav() {
-    uint8_t head[8];  // RIFF size (ignored), form type
-    if (!header_.read(4, head, 8) || !is(fourCC(head + 4, true), "WAVE")) return rejection(kNoData);
+    if (!formIs(header_, "RIFF", "WAVE")) return rejection(kNoData);
     resetSession();
 
     const int64_t length = header_.length();
-    int64_t pos = 12;
     int64_t dataStart = 0;
     int64_t dataLength = 0;
-    while (pos <= length - 1) {
-      uint8_t chunk[8];
-      if (!header_.read(pos, chunk, 8)) break;  // a header cut off by the end of the file ends the walk
-      const auto lower = fourCC(chunk, false);
-      const std::string_view id = trimmedWavId(lower);
-      const int64_t size = le32(chunk + 4);
-      if (size < 0) break;  // 2 GiB and up reads negative: the walk ends, the chunk is not used
-      const int64_t body = pos + 8;
-      if (id == "fmt") {
+    RiffCursor walk(header_, ByteOrder::Little);
+    RiffChunk chunk;
+    while (walk.next(chunk)) {
+      const int64_t body = chunk.payload;
+      if (chunk.id() == "fmt") {
         uint8_t fmt[16];  // the first 16 bytes, whatever the chunk size says
-        if (!header_.read(body, fmt, 2)) break;
-        if (le16(fmt) >= 2) return rejection(kCompressed);
-        if (!header_.read(body, fmt, 16)) break;
-        model_.Channels = le16(fmt + 2);
-        model_.xasamplingrate = le32(fmt + 4);
-        model_.bytespersecond = le32(fmt + 8);
-        model_.blockalign = le16(fmt + 12);
-        const int64_t bits = le16(fmt + 14);
+        if (!header_.readAt(body, fmt, 2)) break;
+        if (int16_t(loadLE16(fmt)) >= 2) return rejection(kCompressed);
+        if (!header_.readAt(body, fmt, 16)) break;
+        model_.Channels = int16_t(loadLE16(fmt + 2));
+        model_.xasamplingrate = int32_t(loadLE32(fmt + 4));
+        model_.bytespersecond = int32_t(loadLE32(fmt + 8));
+        model_.blockalign = int16_t(loadLE16(fmt + 12));
+        const int64_t bits = int16_t(loadLE16(fmt + 14));
         model_.is20bitfile = bits == 20;
         model_.BitDepth = bits == 20 ? 24 : bits;
-      } else if (id == "data") {
+      } else if (chunk.id() == "data") {
         dataStart = body;
-        dataLength = size;
+        dataLength = chunk.size;
       }
-      pos = body + size + (size & 1);
     }
 
     if (dataStart < 1) return refusal();
@@ -216,36 +174,29 @@ class Reader {
   }
 
   std::optional<Ending> readAiff() {
-    uint8_t head[8];  // FORM size (ignored), form type
-    if (!header_.read(4, head, 8) || !is(fourCC(head + 4, true), "AIFF")) return rejection(kNoData);
+    if (!formIs(header_, "FORM", "AIFF")) return rejection(kNoData);
     resetSession();
 
     const int64_t length = header_.length();
-    int64_t pos = 12;
     int64_t ssndBody = 0;
     int64_t ssndSize = 0;
-    while (pos <= length - 1) {
-      uint8_t chunk[8];
-      if (!header_.read(pos, chunk, 8)) break;
-      const auto id = fourCC(chunk, true);
-      const int64_t size = be32(chunk + 4);
-      if (size < 0) break;
-      const int64_t body = pos + 8;
-      if (is(id, "COMM")) {
+    RiffCursor walk(header_, ByteOrder::Big);
+    RiffChunk chunk;
+    while (walk.next(chunk)) {
+      if (chunk.rawIdIs("COMM")) {
         uint8_t comm[18];  // read from its first byte whatever the chunk size says
-        if (!header_.read(body, comm, 18)) break;
+        if (!header_.readAt(chunk.payload, comm, 18)) break;
         if (auto ending = takeComm(comm)) return ending;
-      } else if (is(id, "SSND")) {
-        ssndBody = body;
-        ssndSize = size;
+      } else if (chunk.rawIdIs("SSND")) {
+        ssndBody = chunk.payload;
+        ssndSize = chunk.size;
       }
-      pos = body + size + (size & 1);
     }
 
     if (ssndBody == 0) return rejection(kNoData);
     if (model_.BitDepth == 0 || model_.Channels == 0 || ssndSize < 9) return rejection(kNoData);
     const int64_t dataLength = ssndSize - 8;  // behind the unread offset and blockSize fields
-    const int64_t width = model_.BitDepth == 24 ? 3 : model_.BitDepth == 16 ? 2 : model_.BitDepth == 8 ? 1 : 0;
+    const int64_t width = sessionSampleBytes(model_.BitDepth);
     if (width == 0) return rejection(kBitDepths);
     const int64_t dataStart = ssndBody + 8;
     const int64_t present = std::min(dataLength, length - dataStart);
@@ -256,8 +207,8 @@ class Reader {
 
   // numChannels (u16), numSampleFrames (u32, dropped), sampleSize (u16), sampleRate (80-bit).
   std::optional<Ending> takeComm(const uint8_t* comm) {
-    const int64_t channels = be16(comm);
-    const int64_t bits = be16(comm + 6);
+    const int64_t channels = loadBE16(comm);
+    const int64_t bits = loadBE16(comm + 6);
     model_.Channels = channels;
     model_.BitDepth = bits;
     std::array<uint8_t, 10> rate;
@@ -407,9 +358,9 @@ class Reader {
 }  // namespace
 
 double x80toDouble(const std::array<uint8_t, 10>& b) {
-  const auto w = int16_t(uint16_t((b[0] << 8) | b[1]));
-  const uint32_t hi = (uint32_t(b[2]) << 24) | (uint32_t(b[3]) << 16) | (uint32_t(b[4]) << 8) | uint32_t(b[5]);
-  const uint32_t lo = (uint32_t(b[6]) << 24) | (uint32_t(b[7]) << 16) | (uint32_t(b[8]) << 8) | uint32_t(b[9]);
+  const auto w = int16_t(loadBE16(b.data()));
+  const uint32_t hi = loadBE32(b.data() + 2);
+  const uint32_t lo = loadBE32(b.data() + 6);
   const bool negative = w < 0;
   const double e = negative ? double(w) + 32768.0 : double(w);
   double magnitude;

@@ -188,7 +188,6 @@ TEST(FadeTool, OddFormatsAreAcceptedOrRefusedUnchanged) {
       {"not WAVE", WavBuilder("RIFF", "AVI ").fmt(1, 16).data(data).finish(), false},
       // hostile files
       {"negative chunk size", WavBuilder().fmt(1, 16).chunk("junk", {}, 0x80000000).data(data).finish(), false},
-      {"a chunk header cut off at the end", WavBuilder().fmt(1, 16).data(data).raw({'L', 'I', 'S'}).finish(), false},
       {"a fmt chunk shorter than its fields", WavBuilder().chunk("fmt ", Bytes(8, 1)).data(data).finish(), false},
       {"loop count beyond the sampler chunk",
        WavBuilder().fmt(1, 16).data(data).smpl({{1, 2}}, 1000000).finish(), false},

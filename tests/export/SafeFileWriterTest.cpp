@@ -1,6 +1,13 @@
 // The temporary-file-and-rename writer under the region files and the tools.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "ExportFixtures.h"
 #include "common/TempDir.h"
@@ -71,6 +78,87 @@ TEST(SafeFileWriter, TemporaryNamesStayShortForLongTargetNames) {
   ASSERT_TRUE(w.append("x", 1));
   EXPECT_TRUE(w.commit());
   EXPECT_TRUE(std::filesystem::exists(dir.file(longName + ".wav")));
+}
+
+// The id of a process that has just ended.
+pid_t deadProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+// A child that holds `path` locked as a writer does, until it is ended.
+struct LockHolder {
+  explicit LockHolder(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      const int fd = open(path.c_str(), O_RDONLY);
+      const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      if (write(ready[1], &ok, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    char ok = 'n';
+    locked = read(ready[0], &ok, 1) == 1 && ok == 'y';
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~LockHolder() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  pid_t pid = -1;
+  bool locked = false;
+};
+
+std::string tempName(long long pid, const char* random = "0123456789abcdef") {
+  return ".kerfmill-" + std::to_string(pid) + "-" + random + ".tmp";
+}
+
+TEST(SafeFileWriter, AWriteRemovesStaleTemporaryFilesOfEndedProgramsOnly) {
+  test::TempDir dir;
+  const pid_t dead = deadProcess();
+  ASSERT_NE(kill(dead, 0), 0) << "the ended child's id is free";
+  const std::string stale = tempName(dead);
+  const std::string lockedStale = tempName(dead, "fedcba9876543210");
+  const std::vector<std::string> kept = {
+      tempName(getppid()),                 // a running program's file
+      tempName(getpid()),                  // this program's own
+      lockedStale,                         // an id this process cannot see, but still locked
+      ".kerfmill-0123456789abcdef.tmp",    // an older name without an id
+      tempName(dead, "not-hex-digits!!"),  // not one of our names
+      "take.wav",
+  };
+  for (const std::string& name : kept) test::writeAll(dir.file(name), Bytes(3, 1));
+  test::writeAll(dir.file(stale), Bytes(3, 1));
+  std::filesystem::create_directory(dir.file(tempName(dead, "00000000000000aa")));  // a folder is no temporary file
+  LockHolder holder(dir.file(lockedStale));
+  ASSERT_TRUE(holder.locked);
+
+  SafeFileWriter w(dir.file("note.wav"));
+  ASSERT_TRUE(w.begin());
+  ASSERT_TRUE(w.append("abc", 3));
+  ASSERT_TRUE(w.commit());
+
+  std::vector<std::string> expected = kept;
+  expected.push_back("note.wav");
+  expected.push_back(tempName(dead, "00000000000000aa"));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(test::listFolder(dir.path()), expected);
+}
+
+TEST(SafeFileWriter, TemporaryNamesCarryTheWritersProcessId) {
+  test::TempDir dir;
+  SafeFileWriter w(dir.file("a.wav"));
+  ASSERT_TRUE(w.begin());
+  const std::string name = w.tempPath().substr(dir.path().size() + 1);
+  EXPECT_EQ(name.rfind(".kerfmill-" + std::to_string(getpid()) + "-", 0), 0u) << name;
+  EXPECT_EQ(name.size(), tempName(getpid()).size()) << name;
 }
 
 }  // namespace

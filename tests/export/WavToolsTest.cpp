@@ -6,9 +6,11 @@
 #include "ExportFixtures.h"
 #include "common/RecordingProgress.h"
 #include "common/TempDir.h"
+#include "export/FadeTool.h"
 #include "export/FileStream.h"
 #include "export/RiffChunks.h"
 #include "export/WavTools.h"
+#include "session/SessionReader.h"
 
 namespace km {
 namespace {
@@ -159,15 +161,14 @@ TEST(HeaderReduce, AFileWithNoKeptChunkBecomesTheBareForm) {
   EXPECT_EQ(test::readAll(path), (Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}));
 }
 
-// Files every rewriting tool must refuse and leave exactly as they were.
+// Files every rewriting tool must refuse and leave exactly as they were. (A
+// bad chunk after the data is another matter: see the shapes below.)
 std::vector<std::pair<const char*, Bytes>> hostileFiles() {
   const Bytes d = test::samples16(std::vector<int16_t>(400, 100));
   return {
       {"not WAVE", WavBuilder("RIFF", "AIFF").fmt(1, 16).data(d).smpl({{0, 10}}).finish()},
       {"negative chunk size", WavBuilder().fmt(1, 16).chunk("junk", {}, 0x80000000).data(d).smpl({{0, 10}}).finish()},
-      {"size running past the end", WavBuilder().fmt(1, 16).smpl({{0, 10}}).data(d, "data").chunk("LIST", {1, 2}, 99999).finish()},
       {"data chunk longer than the file", WavBuilder().fmt(1, 16).smpl({{0, 10}}).chunk("data", d, 5000).finish()},
-      {"cut-off chunk header", WavBuilder().fmt(1, 16).data(d).smpl({{0, 10}}).raw({'x', 'y'}).finish()},
   };
 }
 
@@ -183,6 +184,108 @@ TEST(WavTools, HostileFilesAreRefusedAndLeftAsTheyWere) {
     EXPECT_FALSE(NewNormalizeTool(path, session, progress)) << what;
     EXPECT_EQ(test::readAll(path), file) << what;
     EXPECT_TRUE(test::noTempFiles(dir.path())) << what;
+  }
+}
+
+// The ways a chunk walk can end, each after a complete file of fmt, data and
+// a sampler chunk: the walk ends at the bad chunk, which is not used, and what
+// was found before it is. The tools that rewrite a file work as on the clean
+// file; the chunk filter strips the junk, the truncate tool keeps it in the
+// tail as it stands; the normaliser, which writes the recording itself, takes
+// only a file whose walk ends cleanly.
+struct WalkShape {
+  const char* what;
+  Bytes tail;  // what follows the sampler chunk
+};
+const std::vector<WalkShape> kWalkShapes = {
+    {"clean", {}},
+    {"three stray bytes after the last chunk", {'L', 'I', 'S'}},
+    {"a LIST chunk whose size runs past the end", {'L', 'I', 'S', 'T', 0x9F, 0x86, 0x01, 0x00, 1, 2}},
+    {"a negative size", {'j', 'u', 'n', 'k', 0x00, 0x00, 0x00, 0x80, 7, 7, 7, 7, 7, 7}},
+};
+
+// 16-bit mono, 400 frames of 1000, one loop from frame 100 to frame 300.
+const Bytes kShapeData = test::samples16(std::vector<int16_t>(400, 1000));
+Bytes shapeFile(const Bytes& tail) {
+  return WavBuilder().fmt(1, 16).data(kShapeData).smpl({{100, 300}}).raw(tail).finish();
+}
+Bytes withRiffSize(Bytes file) {
+  const uint32_t size = static_cast<uint32_t>(file.size() - 8);
+  std::memcpy(file.data() + 4, &size, 4);
+  return file;
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(WavTools, AWalkThatEndsBadlyKeepsWhatItFoundBefore) {
+  const Bytes clean = shapeFile({});
+  const Bytes smplChunk(clean.begin() + 44 + 800, clean.end());
+  // The clean file as each tool leaves it.
+  Bytes faded;
+  {
+    test::TempDir dir;
+    std::string path = dir.write("f.wav", clean);
+    ASSERT_TRUE(FadeTool(path, 10, 10, false));
+    faded = test::readAll(path);
+    ASSERT_NE(faded, clean);
+  }
+  const Bytes truncatedHead =
+      Bytes(WavBuilder().fmt(1, 16).data(Bytes(kShapeData.begin(), kShapeData.begin() + 600)).finish()) + smplChunk;
+
+  for (const auto& [what, tail] : kWalkShapes) {
+    const Bytes file = shapeFile(tail);
+    test::TempDir dir;
+
+    // The locators find every chunk before the bad one.
+    std::string path = dir.write("l.wav", file);
+    FileStream f;
+    ASSERT_TRUE(f.openRead(path));
+    EXPECT_EQ(GetFMTHeaderPosition(f), 20) << what;
+    EXPECT_EQ(GetDATAHeaderPosition(f), 44) << what;
+    EXPECT_EQ(GetSMPLHeaderPosition(f), 44 + 800 + 8) << what;
+    EXPECT_EQ(GetInstHeaderPosition(f), 0) << what;
+    EXPECT_TRUE(CheckifDATAAbschnittVorhanden(path)) << what;
+
+    // The fade: the same samples as in the clean file, nothing else changed.
+    path = dir.write("f.wav", file);
+    ASSERT_TRUE(FadeTool(path, 10, 10, false)) << what;
+    Bytes expected = file;
+    std::copy(faded.begin() + 44, faded.begin() + 44 + 800, expected.begin() + 44);
+    EXPECT_EQ(test::readAll(path), expected) << what;
+
+    // The chunk filter: the clean file, the junk stripped.
+    path = dir.write("h.wav", file);
+    ASSERT_TRUE(HeaderReduce(path, false)) << what;
+    EXPECT_EQ(test::readAll(path), clean) << what;
+
+    // The truncate tool: the data cut at the loop end, the rest kept as it stands.
+    path = dir.write("t.wav", file);
+    ASSERT_TRUE(TruncateTool(path)) << what;
+    EXPECT_EQ(test::readAll(path), withRiffSize(truncatedHead + tail)) << what;
+
+    // The normaliser: only the clean walk.
+    path = dir.write("n.wav", file);
+    SessionModel session = test::makeSession(16, 1, kShapeData, dir.file("session.wav"));
+    session.LautestesSampleInSession = 16320;
+    test::RecordingProgress progress;
+    EXPECT_EQ(NewNormalizeTool(path, session, progress), tail.empty()) << what;
+    if (!tail.empty()) {
+      EXPECT_EQ(test::readAll(path), file) << what;
+    }
+    EXPECT_TRUE(test::noTempFiles(dir.path())) << what;
+  }
+}
+
+TEST(HeaderReduce, ABadChunkBeforeAnyDataLeavesTheFileAlone) {
+  // The samples may lie behind the bad chunk: stripping would lose them.
+  for (const Bytes& bad : {Bytes{'j', 'u', 'n', 'k', 0, 0, 0, 0x80}, Bytes{'L', 'I', 'S'}}) {
+    test::TempDir dir;
+    const Bytes file = WavBuilder().fmt(1, 16).raw(bad).finish();
+    std::string path = dir.write("h.wav", file);
+    EXPECT_FALSE(HeaderReduce(path, false));
+    EXPECT_EQ(test::readAll(path), file);
   }
 }
 
@@ -202,7 +305,6 @@ TEST(WavTools, LockedFilesFoldersAndTheSessionFileAreRefused) {
   }
   EXPECT_FALSE(HeaderReduce(session, false, session));
   EXPECT_FALSE(TruncateTool(session, session));
-  EXPECT_FALSE(NewNormalizeTool(session, model, progress));
   EXPECT_EQ(test::readAll(session), file);
   EXPECT_EQ(test::readAll(locked), file);
 }
@@ -342,6 +444,39 @@ TEST(NewNormalizeTool, ScalesTheSessionsSamplesToItsTarget) {
     EXPECT_EQ(Bytes(after.begin() + 44, after.end()), c.out) << c.what;
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + 44, before.begin())) << c.what;
   }
+}
+
+TEST(NewNormalizeTool, NormalisesTheSessionsOwnFile) {
+  test::TempDir dir;
+  const std::vector<int16_t> samples{1000, -16320, 5, 0, -1};
+  const Bytes file = WavBuilder().fmt(1, 16).chunk("LIST", Bytes(6, 'i')).data(test::samples16(samples)).finish();
+  const std::string path = dir.write("session.wav", file);
+  auto load = [&](SessionModel& model) {
+    test::RecordingProgress quiet;
+    return Einlesen_FuellePuffer(path, model, quiet, {path, false, false, false}).ok;
+  };
+  SessionModel session;
+  ASSERT_TRUE(load(session));
+  session.LautestesSampleInSession = 16320;  // as the overview measures it: gain 2
+
+  // Converted in memory, the buffer no longer holds the file's samples.
+  test::RecordingProgress progress;
+  session.convertiondone = true;
+  EXPECT_FALSE(NewNormalizeTool(path, session, progress));
+  EXPECT_EQ(test::readAll(path), file);
+  session.convertiondone = false;
+
+  ASSERT_TRUE(NewNormalizeTool(path, session, progress));
+  EXPECT_TRUE(test::noTempFiles(dir.path()));
+  const Bytes after = test::readAll(path);
+  ASSERT_EQ(after.size(), file.size());
+  EXPECT_TRUE(std::equal(after.begin(), after.end() - 10, file.begin())) << "only the samples change";
+
+  // Read back as a new session: the normalised samples.
+  SessionModel reloaded;
+  ASSERT_TRUE(load(reloaded));
+  const Bytes held(reloaded.dataalsmemoryblock->data(), reloaded.dataalsmemoryblock->data() + reloaded.bufferSize());
+  EXPECT_EQ(test::decode16(held, 0, samples.size()), (std::vector<int16_t>{2000, -32640, 10, 0, -2}));
 }
 
 TEST(NewNormalizeTool, RefusesFilesThatDoNotMatchTheSession) {

@@ -76,14 +76,6 @@ std::vector<int32_t> sine(int bits, int rate, int64_t frames, double frequency, 
   return out;
 }
 
-std::vector<int32_t> widened(const std::vector<int32_t>& v) {
-  std::vector<int32_t> out;
-  for (int32_t x : v) out.push_back(static_cast<int32_t>(static_cast<uint32_t>(x) << 8));
-  return out;
-}
-
-QByteArray int32Bytes(const std::vector<int32_t>& v) { return samplesAs(32, v); }
-
 // What the null sink's monitor heard: 16-bit stereo at 48 kHz.
 struct Heard {
   std::vector<int16_t> left, right;
@@ -201,8 +193,6 @@ class PlaybackTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void decodeImage_data();
-  void decodeImage();
   void nothingToStopBeforeThePlay();
   void refusedImageLeavesNoSound();
 
@@ -231,89 +221,6 @@ bool PlaybackTest::needServer() {
     return false;
   }
   return true;
-}
-
-void PlaybackTest::decodeImage_data() {
-  QTest::addColumn<QByteArray>("image");
-  QTest::addColumn<bool>("valid");
-  QTest::addColumn<int>("channels");
-  QTest::addColumn<int>("rate");
-  QTest::addColumn<int>("sinkBytes");
-  QTest::addColumn<QByteArray>("samples");
-
-  const std::vector<int32_t> v16{0, 1, -1, 32767, -32768, 1234};
-  const std::vector<int32_t> v24{0, 1, -1, 8388607, -8388608, 0x123456};
-  const std::vector<int32_t> v8{0, 127, -128, 5};
-  const std::vector<int32_t> v32{0, 2147483647, -2147483647 - 1, 77};
-  QTest::newRow("16-bit stereo") << regionImage(16, 2, 44100, v16) << true << 2 << 44100 << 2 << samplesAs(16, v16);
-  QTest::newRow("24-bit mono widened") << regionImage(24, 1, 48000, v24) << true << 1 << 48000 << 4
-                                       << int32Bytes(widened(v24));
-  QTest::newRow("20-bit in 3 bytes widened")
-      << riff(chunk("fmt ", fmtPayload(1, 2, 96000, 20)) + chunk("data", samplesAs(24, v24))) << true << 2 << 96000 << 4
-      << int32Bytes(widened(v24));
-  QTest::newRow("8-bit unsigned") << regionImage(8, 1, 22050, v8) << true << 1 << 22050 << 1 << samplesAs(8, v8);
-  QTest::newRow("32-bit") << regionImage(32, 2, 48000, v32) << true << 2 << 48000 << 4 << samplesAs(32, v32);
-
-  // A trailing partial frame is left out.
-  QTest::newRow("partial frame dropped")
-      << riff(chunk("fmt ", fmtPayload(1, 2, 48000, 16)) + chunk("data", samplesAs(16, v16) + QByteArray("\x01\x02\x03", 3)))
-      << true << 2 << 48000 << 2 << samplesAs(16, v16);
-  // A data size larger than the image: what is there plays.
-  QTest::newRow("data size lies") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16)) +
-                                          chunk("data", samplesAs(16, v16), 1000000))
-                                  << true << 1 << 48000 << 2 << samplesAs(16, v16);
-  QTest::newRow("odd chunk before the format, other letter case")
-      << riff(chunk("LIST", QByteArray("abc")) + chunk("FMT ", fmtPayload(1, 1, 8000, 16)) +
-                  chunk("DATA", samplesAs(16, v16)),
-              "wave", "riff")
-      << true << 1 << 8000 << 2 << samplesAs(16, v16);
-  QByteArray extensible = fmtPayload(0xFFFE, 1, 48000, 16);
-  putLE(extensible, 22, 2);      // extension size
-  putLE(extensible, 16, 2);      // valid bits
-  putLE(extensible, 4, 4);       // channel mask
-  putLE(extensible, 1, 2);       // sub-format: PCM ...
-  extensible += QByteArray(14, '\0');  // ... and the rest of its GUID
-  QTest::newRow("extensible PCM") << riff(chunk("fmt ", extensible) + chunk("data", samplesAs(16, v16))) << true << 1
-                                  << 48000 << 2 << samplesAs(16, v16);
-
-  const QByteArray none;
-  QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0 << none;
-  QTest::newRow("no RIFF") << QByteArray("RIFX\0\0\0\0WAVEfmt ", 16) << false << 0 << 0 << 0 << none;
-  QTest::newRow("not WAVE") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16)) + chunk("data", samplesAs(16, v16)), "AIFF")
-                            << false << 0 << 0 << 0 << none;
-  QTest::newRow("float samples") << riff(chunk("fmt ", fmtPayload(3, 1, 48000, 32)) + chunk("data", samplesAs(32, v32)))
-                                 << false << 0 << 0 << 0 << none;
-  QTest::newRow("12 bits") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 12)) + chunk("data", samplesAs(16, v16)))
-                           << false << 0 << 0 << 0 << none;
-  QTest::newRow("no channels") << riff(chunk("fmt ", fmtPayload(1, 0, 48000, 16)) + chunk("data", samplesAs(16, v16)))
-                               << false << 0 << 0 << 0 << none;
-  QTest::newRow("rate 0") << riff(chunk("fmt ", fmtPayload(1, 1, 0, 16)) + chunk("data", samplesAs(16, v16))) << false
-                          << 0 << 0 << 0 << none;
-  QTest::newRow("no data chunk") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16))) << false << 0 << 0 << 0 << none;
-  QTest::newRow("empty data") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16)) + chunk("data", {})) << false << 0 << 0
-                              << 0 << none;
-  QTest::newRow("less than a frame") << riff(chunk("fmt ", fmtPayload(1, 2, 48000, 24)) + chunk("data", QByteArray(5, 'x')))
-                                     << false << 0 << 0 << 0 << none;
-  QTest::newRow("short format chunk") << riff(chunk("fmt ", fmtPayload(1, 1, 48000, 16).left(14)) +
-                                              chunk("data", samplesAs(16, v16)))
-                                      << false << 0 << 0 << 0 << none;
-  QTest::newRow("cut inside a chunk header") << regionImage(16, 1, 48000, v16).left(40) << false << 0 << 0 << 0 << none;
-}
-
-void PlaybackTest::decodeImage() {
-  QFETCH(QByteArray, image);
-  QFETCH(bool, valid);
-  QFETCH(int, channels);
-  QFETCH(int, rate);
-  QFETCH(int, sinkBytes);
-  QFETCH(QByteArray, samples);
-  const auto decoded = play::DecodeImage(reinterpret_cast<const uint8_t*>(image.constData()), image.size());
-  QCOMPARE(decoded.has_value(), valid);
-  if (!decoded) return;
-  QCOMPARE(decoded->channels, channels);
-  QCOMPARE(decoded->sampleRate, rate);
-  QCOMPARE(decoded->sinkBytesPerSample, sinkBytes);
-  QCOMPARE(decoded->samples.toHex(' '), samples.toHex(' '));
 }
 
 void PlaybackTest::nothingToStopBeforeThePlay() {

@@ -36,6 +36,22 @@ struct WavCase {
 
 class WavReader : public ReaderHarness {};
 
+// The ways a chunk walk can end after the data, as the WAV tools meet them:
+// the walk ends there and the data found before is loaded.
+TEST_F(WavReader, AWalkThatEndsBadlyAfterTheDataLoadsWhatCameBefore) {
+  const Bytes samples = pattern(800);
+  const std::pair<const char*, Bytes> tails[] = {
+      {"clean", {}},
+      {"three stray bytes", {'L', 'I', 'S'}},
+      {"a LIST chunk whose size runs past the end", wavChunk("LIST", {1, 2}, 99999)},
+      {"a negative size", concat({wavChunk("junk", {}, 0x80000000), Bytes(6, 7)})},
+  };
+  for (const auto& [what, tail] : tails) {
+    ASSERT_TRUE(readBytes(wavFile({fmtChunk(1, 1, 44100, 16), wavChunk("data", samples), tail})).ok) << what;
+    EXPECT_EQ(buffer(), samples) << what;
+  }
+}
+
 TEST_F(WavReader, EdgeCasesOfTheWalkAndTheChecks) {
   const Bytes four = pattern(4), six = pattern(6);
   const Bytes data4 = wavChunk("data", four);
