@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, ScramblerTokenTest,
                                            TokenCase{"<site>resources/downloadversion.txt", "#$MR#downloadversion.txt"},
                                            TokenCase{"<site>product/", "#$MS#product/"},
                                            TokenCase{"https://www.other.org/Kerfmill.zip", "#$W#other.org/#$KM#.zip"}),
-                         [](const ::testing::TestParamInfo<TokenCase>& info) { return std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<TokenCase>& row) { return std::to_string(row.index); });
 
 TEST(Scrambler, TokensAreRecognisedOnlyAfterUnshifting) {
   // A token written as plain characters in a scrambled text is shifted back

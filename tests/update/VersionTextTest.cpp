@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"trimmed", "$URLINFO$", "$URLINFO$: \t /product/  $", "/product/"},
         FieldCase{"line_break_at_the_ends_trimmed", "$INFOMAC$", "$INFOMAC$:#+#Notes#+#$", "Notes"},
         FieldCase{"fields_in_any_order", "$VERMAC$", "$INFOMAC$:n$\n$VERMAC$:2.0.0$", "2.0.0"}),
-    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FieldCase>& row) { return std::string(row.param.name); });
 
 std::string hyphens() { return std::string(62, '-'); }
 
