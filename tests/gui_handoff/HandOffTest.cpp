@@ -21,8 +21,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <memory>
 
 #include "app/App.h"
+#include "common/ScopedEnv.h"
 #include "gui_controls/SessionFixture.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
@@ -30,6 +32,7 @@
 #include "session/FileTypes.h"
 
 using km::test::LoadedWindow;
+using km::test::ScopedEnv;
 using km::test::ScopedConfigHome;
 
 namespace {
@@ -50,23 +53,6 @@ QByteArray readFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
-    old_ = qgetenv(name);
-    qputenv(name, value);
-  }
-  ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
 
 // A private XDG data folder (applications, Trash) and settings folder, and a
 // stub companion whose program writes each argument it gets to its own file.
@@ -139,6 +125,26 @@ QString sessionIn(const QString& folder) {
   return path;
 }
 
+// One case: a private settings folder, the companion (installed or not), and
+// a session in its own folder, loaded in a fresh main window.
+struct Scene {
+  explicit Scene(const QString& folderName, bool installed = true) {
+    if (installed) companion.install();
+    folder = QDir(companion.root()).filePath(folderName);
+    session = sessionIn(folder);
+    window = std::make_unique<LoadedWindow>();
+  }
+  bool load(const QString& path) { return window->load(path.toStdString()); }
+  bool load() { return load(session); }
+  km::MainWindow& w() { return window->w; }
+  QString handedOver() const { return folder + QLatin1Char('/'); }
+
+  ScopedConfigHome config;
+  Companion companion;
+  QString folder, session;
+  std::unique_ptr<LoadedWindow> window;
+};
+
 QMessageBox* failureMessage(km::MainWindow& w) {
   return w.findChild<QMessageBox*>(QStringLiteral("handOffFailureMessage"));
 }
@@ -196,145 +202,118 @@ void HandOffTest::folderArrivesAsOneArgument_data() {
 void HandOffTest::folderArrivesAsOneArgument() {
   QFETCH(QString, folderName);
   QFETCH(bool, doubledSlash);
-  ScopedConfigHome config;
-  Companion companion;
-  companion.install();
-  const QString folder = QDir(companion.root()).filePath(folderName);
-  QString session = sessionIn(folder);
-  if (doubledSlash) session = folder + QStringLiteral("//session.wav");
-
-  LoadedWindow f;
-  QVERIFY(f.load(session.toStdString()));
+  Scene c(folderName);
+  QVERIFY(c.load(doubledSlash ? c.folder + QStringLiteral("//session.wav") : c.session));
   Answers answers;  // No: hand the folder over without writing files
-  answers.attach(f.w);
-  f.w.btnToLoopmere->click();
+  answers.attach(c.w());
+  c.w().btnToLoopmere->click();
 
   QCOMPARE(answers.asked, QStringList{kCreateTitle});
-  QCOMPARE(companion.arguments(), QStringList{folder + QLatin1Char('/')});
-  QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("session_001.wav"))));
-  QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("session.wav"))));
-  for (const QString& dir : {companion.root(), folder, QDir::currentPath()})
+  QCOMPARE(c.companion.arguments(), QStringList{c.handedOver()});
+  QVERIFY(!QFile::exists(QDir(c.folder).filePath(QStringLiteral("session_001.wav"))));
+  QVERIFY(QFile::exists(c.session));
+  for (const QString& dir : {c.companion.root(), c.folder, QDir::currentPath()})
     for (const char* name : {"pwned", "pwned2", "pwned3"})
       QVERIFY2(!QFile::exists(QDir(dir).filePath(QLatin1String(name))), name);
   // The program ended through the window's close.
-  QVERIFY(!f.w.isVisible());
+  QVERIFY(!c.w().isVisible());
   QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("0"));
 }
 
 void HandOffTest::trashOnlyAfterACompleteExport() {
-  ScopedConfigHome config;
-  Companion companion;
-  companion.install();
-  const QString folder = QDir(companion.root()).filePath(QStringLiteral("my take"));
-  const QString session = sessionIn(folder);
-  LoadedWindow f;
-  QVERIFY(f.load(session.toStdString()));
-  const int64_t regions = f.w.regions.count();
+  Scene c(QStringLiteral("my take"));
+  QVERIFY(c.load());
+  const int64_t regions = c.w().regions.count();
   QVERIFY(regions >= 2);
 
   // First a write that is cancelled after its first region: not every
   // region was written, so the next pass asks to write again, not to trash.
   Answers answers;
   answers.replies = {true, false};
-  answers.attach(f.w);
-  QTimer::singleShot(0, &f.w, [&] { f.w.PushButton5->click(); });
-  f.w.btnToLoopmere->click();
+  answers.attach(c.w());
+  QTimer::singleShot(0, &c.w(), [&] { c.w().PushButton5->click(); });
+  c.w().btnToLoopmere->click();
   QCOMPARE(answers.asked, (QStringList{kCreateTitle, kCreateTitle}));
-  QVERIFY(!f.w.session.schonexportiert);
-  QCOMPARE(companion.arguments(), QStringList{folder + QLatin1Char('/')});
-  QVERIFY(QFile::exists(session));
-  QVERIFY(!QFile::exists(companion.trash()));
+  QVERIFY(!c.w().session.schonexportiert);
+  QCOMPARE(c.companion.arguments(), QStringList{c.handedOver()});
+  QVERIFY(QFile::exists(c.session));
+  QVERIFY(!QFile::exists(c.companion.trash()));
 
   // Then Yes, Yes: every region written, the session file in the Trash
   // (file and info entry), and still the session's folder handed over.
-  QDir(companion.recordDir()).removeRecursively();
-  QDir().mkpath(companion.recordDir());
-  LoadedWindow g;
-  QVERIFY(g.load(session.toStdString()));
+  QDir(c.companion.recordDir()).removeRecursively();
+  QDir().mkpath(c.companion.recordDir());
+  c.window = std::make_unique<LoadedWindow>();
+  QVERIFY(c.load());
   Answers yes;
   yes.replies = {true, true};
-  yes.attach(g.w);
-  g.w.btnToLoopmere->click();
+  yes.attach(c.w());
+  c.w().btnToLoopmere->click();
   QCOMPARE(yes.asked, (QStringList{kCreateTitle, kTrashTitle}));
   for (int64_t n = 1; n <= regions; ++n)
-    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("session_%1.wav").arg(n, 3, 10, QLatin1Char('0')))));
-  QVERIFY(!QFile::exists(session));
-  QVERIFY(QFile::exists(companion.trash() + QStringLiteral("/files/session.wav")));
-  const QByteArray info = readFile(companion.trash() + QStringLiteral("/info/session.wav.trashinfo"));
+    QVERIFY(QFile::exists(QDir(c.folder).filePath(QStringLiteral("session_%1.wav").arg(n, 3, 10, QLatin1Char('0')))));
+  QVERIFY(!QFile::exists(c.session));
+  QVERIFY(QFile::exists(c.companion.trash() + QStringLiteral("/files/session.wav")));
+  const QByteArray info = readFile(c.companion.trash() + QStringLiteral("/info/session.wav.trashinfo"));
   QVERIFY2(info.contains("[Trash Info]") && info.contains("Path="), info.constData());
-  QCOMPARE(companion.arguments(), QStringList{folder + QLatin1Char('/')});
-  QVERIFY(!g.w.isVisible());
+  QCOMPARE(c.companion.arguments(), QStringList{c.handedOver()});
+  QVERIFY(!c.w().isVisible());
 }
 
 void HandOffTest::alreadyWrittenAsksForTheTrashAtOnce() {
-  ScopedConfigHome config;
-  Companion companion;
-  companion.install();
-  const QString folder = QDir(companion.root()).filePath(QStringLiteral("written"));
-  const QString session = sessionIn(folder);
-  LoadedWindow f;
-  QVERIFY(f.load(session.toStdString()));
-  f.w.PushButton3->click();  // "Write regions"
-  QVERIFY(f.w.session.schonexportiert);
+  Scene c(QStringLiteral("written"));
+  QVERIFY(c.load());
+  c.w().PushButton3->click();  // "Write regions"
+  QVERIFY(c.w().session.schonexportiert);
   Answers answers;  // No: the session file stays
-  answers.attach(f.w);
-  f.w.btnToLoopmere->click();
+  answers.attach(c.w());
+  c.w().btnToLoopmere->click();
   QCOMPARE(answers.asked, QStringList{kTrashTitle});
-  QVERIFY(QFile::exists(session));
-  QVERIFY(!QFile::exists(companion.trash() + QStringLiteral("/files/session.wav")));
-  QCOMPARE(companion.arguments(), QStringList{folder + QLatin1Char('/')});
+  QVERIFY(QFile::exists(c.session));
+  QVERIFY(!QFile::exists(c.companion.trash() + QStringLiteral("/files/session.wav")));
+  QCOMPARE(c.companion.arguments(), QStringList{c.handedOver()});
 }
 
 void HandOffTest::settingsAreSavedBeforeTheProgramEnds() {
-  ScopedConfigHome config;
-  Companion companion;
-  companion.install();
-  const QString folder = QDir(companion.root()).filePath(QStringLiteral("child run"));
-  const QString session = sessionIn(folder);
-
+  Scene c(QStringLiteral("child run"));
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("KERFMILL_HANDOFF_CHILD"), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   child.setProcessEnvironment(env);  // XDG folders as this case set them
-  child.start(QCoreApplication::applicationFilePath(), {session});
+  child.start(QCoreApplication::applicationFilePath(), {c.session});
   QVERIFY(child.waitForFinished(60000));
   QCOMPARE(child.exitStatus(), QProcess::NormalExit);
   QVERIFY2(child.readAllStandardOutput().contains("exit=0"), "the program did not end by itself");
   QCOMPARE(child.exitCode(), 0);
   // "XXL Zoom" was checked in that run: the close stored it.
   QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("1"));
-  QCOMPARE(companion.arguments(), QStringList{folder + QLatin1Char('/')});
+  QCOMPARE(c.companion.arguments(), QStringList{c.handedOver()});
 }
 
 void HandOffTest::missingCompanionOrSessionDoesNothing() {
-  ScopedConfigHome config;
-  Companion companion;
-  const QString session = sessionIn(QDir(companion.root()).filePath(QStringLiteral("s")));
   for (const QString& setting : {QString(), QStringLiteral("/nonexistent/loopmere")}) {
+    Scene c(QStringLiteral("s"), false);
     if (!setting.isEmpty()) ScopedConfigHome::store(QStringLiteral("loopmerebundleid"), setting);
-    LoadedWindow f;
-    QVERIFY(f.load(session.toStdString()));
+    QVERIFY(c.load());
     Answers answers;
-    answers.attach(f.w);
+    answers.attach(c.w());
     // The button is hidden and disabled then; the handler runs anyway.
-    f.w.btnToLoopmere_Action(f.w.btnToLoopmere);
+    c.w().btnToLoopmere_Action(c.w().btnToLoopmere);
     QVERIFY(answers.asked.isEmpty());
-    QVERIFY(!failureMessage(f.w));
-    QVERIFY(f.w.isVisible());
+    QVERIFY(!failureMessage(c.w()));
+    QVERIFY(c.w().isVisible());
   }
-  ScopedConfigHome::store(QStringLiteral("loopmerebundleid"), QString::fromLatin1(km::App::DefaultLoopmereBundleID));
   // With the companion there but no session loaded, nothing is asked either.
-  companion.install();
-  LoadedWindow f;
+  Scene c(QStringLiteral("s"));
   Answers answers;
-  answers.attach(f.w);
-  QVERIFY(f.w.btnToLoopmere->isEnabled());
-  f.w.btnToLoopmere->click();
+  answers.attach(c.w());
+  QVERIFY(c.w().btnToLoopmere->isEnabled());
+  c.w().btnToLoopmere->click();
   QVERIFY(answers.asked.isEmpty());
-  QVERIFY(f.w.isVisible());
+  QVERIFY(c.w().isVisible());
   QTest::qWait(200);
-  QVERIFY(!companion.ran());
+  QVERIFY(!c.companion.ran());
   QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("<none>"));
 }
 
@@ -355,27 +334,24 @@ void HandOffTest::brokenCompanionIsReported() {
   QFETCH(QByteArray, exec);
   QFETCH(QByteArray, program);
   QFETCH(QStringList, asked);
-  ScopedConfigHome config;
-  Companion companion;
-  const QString bin = QDir(companion.root()).filePath(QStringLiteral("bin"));
+  Scene c(QStringLiteral("s"), false);
+  const QString bin = QDir(c.companion.root()).filePath(QStringLiteral("bin"));
   if (!program.isEmpty()) QVERIFY(writeFile(bin + QStringLiteral("/broken"), program, true));
-  companion.installEntry(exec.replace("<bin>", QFile::encodeName(bin)));
-  const QString session = sessionIn(QDir(companion.root()).filePath(QStringLiteral("s")));
-  LoadedWindow f;
-  QVERIFY(f.load(session.toStdString()));
+  c.companion.installEntry(exec.replace("<bin>", QFile::encodeName(bin)));
+  QVERIFY(c.load());
   Answers answers;
-  answers.attach(f.w);
-  f.w.btnToLoopmere_Action(f.w.btnToLoopmere);
+  answers.attach(c.w());
+  c.w().btnToLoopmere_Action(c.w().btnToLoopmere);
   QCOMPARE(answers.asked, asked);
-  QMessageBox* box = failureMessage(f.w);
+  QMessageBox* box = failureMessage(c.w());
   QVERIFY(box);
   QVERIFY2(box->text().startsWith(QLatin1String("Sorry, Loopmere could not be started.")), qPrintable(box->text()));
-  QCOMPARE(f.w.StaticText1->text(), box->text());
+  QCOMPARE(c.w().StaticText1->text(), box->text());
   box->close();
   // The program keeps running with its session, and nothing was trashed.
-  QVERIFY(f.w.isVisible());
-  QVERIFY(f.w.session.isLoaded());
-  QVERIFY(QFile::exists(session));
+  QVERIFY(c.w().isVisible());
+  QVERIFY(c.w().session.isLoaded());
+  QVERIFY(QFile::exists(c.session));
   QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("<none>"));
 }
 
