@@ -395,6 +395,10 @@ void UpdateWindowTest::menuItemRunsTheCheck() {
   QCOMPARE(w.txtDisplayReleaseNotes()->toPlainText().left(16), QStringLiteral("Kerfmill 1.9.90\n"));
   km::test::ScopedConfigHome::store(QStringLiteral("updatecheckurl"), QString());
   QCOMPARE(km::UpdateCheckURL(), QStringLiteral("https://kerfmill.example.org/resources/downloadversion.txt"));
+  // The publishing tool's default site is the program's.
+  QCOMPARE(QString::fromLatin1(km::App::DefaultMakerSiteURL),
+           QString::fromLatin1(km::scrambler::kDefaultMakerSiteURL.data(),
+                               static_cast<qsizetype>(km::scrambler::kDefaultMakerSiteURL.size())));
 }
 
 int main(int argc, char** argv) {
