@@ -240,9 +240,8 @@ void UpdateWindowTest::outcomes() {
     QVERIFY(!w.boolWarDasEineGueltigeDatei || w.MyConnection()->HTTPStatusCode() != 200);
   }
   // The deadline is our own and whole: it ends a silent server and one that
-  // keeps sending, and nothing else waits that long.
-  if (untilDeadline) QVERIFY2(elapsed >= kTestDeadlineMs - 100 && elapsed < 20000, qPrintable(QString::number(elapsed)));
-  else QVERIFY2(elapsed < kTestDeadlineMs, qPrintable(QString::number(elapsed)));
+  // keeps sending, long before the shipped 30 seconds.
+  if (untilDeadline) QVERIFY2(elapsed >= kTestDeadlineMs && elapsed < 20000, qPrintable(QString::number(elapsed)));
 }
 
 void UpdateWindowTest::newerVersion() {

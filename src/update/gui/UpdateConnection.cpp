@@ -81,6 +81,7 @@ bool UpdateConnection::Get(const QString& url, QByteArray& body) {
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer deadline;
   deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
   connect(&deadline, &QTimer::timeout, &loop, refuse);
   deadline.start(deadlineMs());
   if (!reply->isFinished()) loop.exec();
