@@ -25,13 +25,6 @@ App::SystemVersionSource& systemVersionSource() {
   return source;
 }
 
-// A desktop entry id: letters, digits, ".", "-" and "_", not starting with a
-// dot, so that it can only name a file inside the applications folders.
-bool isDesktopId(const QString& id) {
-  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*$"));
-  return pattern.match(id).hasMatch();
-}
-
 bool isExecutableFile(const QString& path) {
   const QFileInfo info(path);
   return info.isFile() && info.isExecutable();
@@ -94,10 +87,7 @@ FileRef App::HoleAppFolderItemAusBundleID(const QString& bundleID) {
   const QString id = bundleID.trimmed();
   if (id.isEmpty()) return {};
   if (QDir::isAbsolutePath(id)) return isExecutableFile(id) ? FileRef(QDir::cleanPath(id).toStdString()) : FileRef();
-  if (!isDesktopId(id)) return {};
-  // The first entry of that id in the XDG applications folders is the one
-  // that counts; a later one of the same id is hidden by it.
-  const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id + QStringLiteral(".desktop"));
+  const QString path = LocateDesktopEntry(id);
   if (path.isEmpty()) return {};
   const auto entry = DesktopEntry::read(path);
   if (!entry || !CommandForFolder(*entry, QDir::rootPath())) return {};

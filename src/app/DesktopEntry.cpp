@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -137,6 +138,13 @@ std::optional<QList<ExecArgument>> SplitExec(const QString& exec) {
   if (inArgument) args.append(current);
   if (args.isEmpty()) return std::nullopt;
   return args;
+}
+
+QString LocateDesktopEntry(const QString& id) {
+  // Only a name that stays inside the applications folders.
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*$"));
+  if (!pattern.match(id).hasMatch()) return {};
+  return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id + QStringLiteral(".desktop"));
 }
 
 QString ResolveExecProgram(const QString& program) {

@@ -45,6 +45,12 @@ struct ResolvedCommand {
 };
 std::optional<ResolvedCommand> CommandForFolder(const DesktopEntry& entry, const QString& folder);
 
+// The desktop entry file of the application id `id` (letters, digits, ".",
+// "-" and "_", no leading dot) in the XDG applications folders: the first one
+// found, which hides any later one of the same id. Empty when there is none
+// or `id` is no such id.
+QString LocateDesktopEntry(const QString& id);
+
 // The program named by the Exec line's first argument, as an absolute path,
 // or empty when it is not an executable file.
 QString ResolveExecProgram(const QString& program);

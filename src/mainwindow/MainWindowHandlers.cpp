@@ -22,6 +22,4 @@ void MainWindow::PushButton7_Action(QPushButton*) {}
 
 void MainWindow::PushButton8_Action(QPushButton*) {}
 
-void MainWindow::btnToLoopmere_Action(QPushButton*) {}
-
 }  // namespace km

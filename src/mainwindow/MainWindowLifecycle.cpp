@@ -31,6 +31,7 @@
 #include "mainwindow/PathText.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
+#include "update/gui/wndwUpdateMe.h"
 
 namespace km {
 
@@ -240,7 +241,7 @@ bool MainWindow::FileClose_Action() {
 }
 
 bool MainWindow::AboutCheckforUpdates_Action() {
-  // The software-update window is not part of this build: nothing to open.
+  wndwUpdateMeInstance().Init(QStringLiteral("Kerfmill"), AppInstance().Version, UpdateCheckURL());
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "AppTestMain.h"
 #include "app/App.h"
 #include "app/DesktopEntry.h"
+#include "common/ScopedEnv.h"
 #include "mainwindow/MainWindow.h"
 
 using km::App;
@@ -52,23 +53,7 @@ QByteArray readFile(const QString& path) {
   return file.readAll();
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
-    old_ = qgetenv(name);
-    qputenv(name, value);
-  }
-  ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
+using km::test::ScopedEnv;
 
 // An object whose custom events throw, for the exception guard.
 class Thrower : public QObject {

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSettings>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -29,6 +30,7 @@
 #include "mainwindow/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "session/FileTypes.h"
+#include "update/gui/wndwUpdateMe.h"
 
 using km::MainWindow;
 using km::test::ScopedConfigHome;
@@ -339,14 +341,21 @@ void MainRoadTest::aboutAndUpdateItems() {
   QVERIFY(!about.isModal());
   QCOMPARE(about.StaticText1()->text(), w.windowTitle());
   about.close();
-  // The update window is not in this build: choosing the item changes nothing.
-  const QWidgetList before = QApplication::topLevelWidgets();
+  // The update item opens the update window and runs its check, here
+  // against a port where nothing listens (no network needed).
+  QSettings settings(km::App::SettingsFilePath(), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("updatecheckurl"), QStringLiteral("https://127.0.0.1:1/resources/downloadversion.txt"));
+  settings.sync();
   item("AboutCheckforUpdates")->trigger();
-  QTest::qWait(20);
-  for (QWidget* top : QApplication::topLevelWidgets())
-    QVERIFY2(before.contains(top) || !top->isVisible(), qPrintable(top->objectName()));
+  km::wndwUpdateMe& update = km::wndwUpdateMeInstance();
+  QVERIFY(update.isVisible());
+  QCOMPARE(update.lblInfoBoldLine()->text(),
+           QStringLiteral("There is currently no newer version or the service is not available."));
+  update.close();
   QVERIFY(w.session.isLoaded());
   QVERIFY(w.HelpAbout_Action() && w.AboutCheckforUpdates_Action());
+  km::wndwUpdateMeInstance().close();
+  settings.remove(QStringLiteral("updatecheckurl"));
 }
 
 void MainRoadTest::writeRegionsWithoutSession() {
