@@ -73,6 +73,19 @@ struct ConversionCase {
   const char* converted;  // nullptr: the text stays as it was
 };
 
+template <size_t N, typename Convert>
+void expectConversions(const ConversionCase (&cases)[N], Convert convert) {
+  for (const ConversionCase& c : cases) {
+    const std::optional<std::string> result = convert(c.text);
+    if (c.converted) {
+      ASSERT_TRUE(result) << '"' << c.text << '"';
+      EXPECT_EQ(*result, c.converted) << '"' << c.text << '"';
+    } else {
+      EXPECT_FALSE(result) << '"' << c.text << "\" gave \"" << result.value_or("") << '"';
+    }
+  }
+}
+
 TEST(NamesListConversion, NamesToNumbers) {
   const ConversionCase cases[] = {
       {"c3 c#3 d3", "60 61 62"},
@@ -87,15 +100,7 @@ TEST(NamesListConversion, NamesToNumbers) {
       // Already numbers, a mixed list, an empty word, a word that is no note.
       {"60 61 62", nullptr}, {"c3 61", nullptr}, {"c3  d3", nullptr}, {"c3 x", nullptr},
   };
-  for (const ConversionCase& c : cases) {
-    const auto result = convertNamesToNumbers(c.text);
-    if (c.converted) {
-      ASSERT_TRUE(result) << '"' << c.text << '"';
-      EXPECT_EQ(*result, c.converted) << '"' << c.text << '"';
-    } else {
-      EXPECT_FALSE(result) << '"' << c.text << "\" gave \"" << result.value_or("") << '"';
-    }
-  }
+  expectConversions(cases, convertNamesToNumbers);
 }
 
 TEST(NamesListConversion, NumbersToNames) {
@@ -114,15 +119,7 @@ TEST(NamesListConversion, NumbersToNames) {
       {"60 0", nullptr}, {"-1 60", nullptr}, {"c3 c#3 d3", nullptr}, {"60 c3", nullptr},
       {"60  61", nullptr}, {"inf", nullptr}, {"nan", nullptr}, {".", nullptr},
   };
-  for (const ConversionCase& c : cases) {
-    const auto result = convertNumbersToNames(c.text);
-    if (c.converted) {
-      ASSERT_TRUE(result) << '"' << c.text << '"';
-      EXPECT_EQ(*result, c.converted) << '"' << c.text << '"';
-    } else {
-      EXPECT_FALSE(result) << '"' << c.text << "\" gave \"" << result.value_or("") << '"';
-    }
-  }
+  expectConversions(cases, convertNumbersToNames);
 }
 
 TEST(NamesListConversion, EveryAllowedNumberRoundTrips) {

@@ -317,22 +317,21 @@ void dlgSampleCD::Event_Open() {
   EditField1->setFocus();
 }
 
-void dlgSampleCD::Event_Activate() {
-  MainWindowPort& port = mainWindowPort();
-  EditField1->setText(QString::fromStdString(port.workspace().names.SampleCDNames));
+void dlgSampleCD::checkAndRedraw() {
   check();
+  // The overview anew, with the words while they name the regions.
+  MainWindowPort& port = mainWindowPort();
   port.ZeichneGrafik();
   port.ZeichneSchnittpunkte();
   port.DisplayGrafik();
 }
 
-void dlgSampleCD::Event_Close() {
-  MainWindowPort& port = mainWindowPort();
-  check();
-  port.ZeichneGrafik();
-  port.ZeichneSchnittpunkte();
-  port.DisplayGrafik();
+void dlgSampleCD::Event_Activate() {
+  EditField1->setText(QString::fromStdString(mainWindowPort().workspace().names.SampleCDNames));
+  checkAndRedraw();
 }
+
+void dlgSampleCD::Event_Close() { checkAndRedraw(); }
 
 bool dlgSampleCD::event(QEvent* event) {
   const bool handled = QWidget::event(event);

@@ -92,6 +92,8 @@ class dlgSampleCD : public QWidget {
     QRect design;
     Qt::Edges edges;
   };
+  // check, then the main window's overview redrawn and shown.
+  void checkAndRedraw();
   void place(QWidget* control, int left, int top, int width, int height, Qt::Edges edges);
   // Tells the user that a names file could not be read or written.
   void report(const QString& message);
