@@ -103,6 +103,7 @@ class NamingWindowTest : public QObject {
   void clearAndConversions();
   void namesFileThroughTheDialogs();
   void aFileThatCannotBeReadIsReported();
+  void editsKeepTheLineEndsAroundThem();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
 
@@ -367,6 +368,27 @@ void NamingWindowTest::aFileThatCannotBeReadIsReported() {
   QCOMPARE(mainWindow().StaticText1->text(), message);
   QCOMPARE(w.EditField1->text(), QStringLiteral("kept words"));
   QFile::remove(pipe);
+}
+
+void NamingWindowTest::editsKeepTheLineEndsAroundThem() {
+  dlgSampleCD& w = openNaming();
+  w.EditField1->setText(QStringLiteral("a\r\nb\rc\nd\u00A0e"));
+  auto typeAt = [&](int position, auto&& type) {
+    QTextCursor cursor = w.EditField1->textCursor();
+    cursor.setPosition(position);
+    w.EditField1->setTextCursor(cursor);
+    type();
+  };
+  // Each line end is one place in the editor, whatever its bytes.
+  typeAt(3, [&] { QTest::keyClicks(w.EditField1, QStringLiteral("B")); });
+  QCOMPARE(w.EditField1->text(), QStringLiteral("a\r\nbB\rc\nd\u00A0e"));
+  typeAt(2, [&] { QTest::keyClick(w.EditField1, Qt::Key_Backspace); });  // removes the whole CR LF
+  QCOMPARE(w.EditField1->text(), QStringLiteral("abB\rc\nd\u00A0e"));
+  typeAt(9, [&] { QTest::keyClick(w.EditField1, Qt::Key_Backspace); });  // the last letter
+  QCOMPARE(w.EditField1->text(), QStringLiteral("abB\rc\nd\u00A0"));
+  w.EditField1->undo();
+  QCOMPARE(w.EditField1->text(), QStringLiteral("abB\rc\nd\u00A0e"));
+  QCOMPARE(mainWindow().SampleCDNames, std::string("abB\rc\nd\u00A0e"));
 }
 
 void NamingWindowTest::reopeningShowsTheNamesList() {
