@@ -13,6 +13,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WaveformCanvas.h"
+#include "naming/gui/dlgSampleCD.h"
 
 namespace km {
 
@@ -20,6 +21,12 @@ namespace km {
 
 void MainWindow::PushButton7_Action(QPushButton*) {}
 
-void MainWindow::PushButton8_Action(QPushButton*) {}
+void MainWindow::PushButton8_Action(QPushButton*) {
+  // The naming window, made on first use, shown in front and not modal.
+  dlgSampleCD& naming = dlgSampleCDInstance();
+  naming.show();
+  naming.raise();
+  naming.activateWindow();
+}
 
 }  // namespace km

@@ -5,13 +5,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace km {
+
+// The text without the blanks, tabs and line ends at its start and end.
+std::string_view trimWhite(std::string_view text);
 
 // Number of words; 0 for an empty list.
 int64_t namesWordCount(std::string_view names);
 // Word k (counted from 1); empty when the list has no such word.
 std::string_view namesWord(std::string_view names, int64_t k);
+// Every word in order; none for an empty list.
+std::vector<std::string_view> namesWords(std::string_view names);
 
 }  // namespace km
 
@@ -28,6 +34,11 @@ struct NamesList {
 
   // The word of region n; empty when the list has none for it.
   std::string_view word(int64_t n) const { return namesWord(SampleCDNames, n); }
+  // Stores the text area's text: trimmed, with its word count.
+  void setText(std::string_view text) {
+    SampleCDNames = std::string(trimWhite(text));
+    Regionwithnames = namesWordCount(SampleCDNames);
+  }
 };
 
 }  // namespace km

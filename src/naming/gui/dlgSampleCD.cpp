@@ -1,0 +1,377 @@
+#include "naming/gui/dlgSampleCD.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/App.h"
+#include "mainwindow/MainWindowPort.h"
+#include "mainwindow/PathText.h"
+#include "mainwindow/Workspace.h"
+#include "naming/NoteNames.h"
+#include "naming/file/NamesFile.h"
+#include "naming/gui/NamesTextArea.h"
+#include "platform/FileTypeRegistry.h"
+#include "platform/Progress.h"
+
+namespace km {
+
+namespace {
+
+QPointer<dlgSampleCD> openNamingWindow;
+
+// Push buttons use the system font at 12 pixels; labels and fields keep the
+// system font's own size.
+QFont buttonFont(bool bold = false) {
+  QFont font = QApplication::font();
+  font.setPixelSize(12);
+  font.setBold(bold);
+  return font;
+}
+
+void makeBlack(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::WindowText, Qt::black);
+  palette.setColor(QPalette::ButtonText, Qt::black);
+  palette.setColor(QPalette::Text, Qt::black);
+  control->setPalette(palette);
+}
+
+void whiteBackground(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  control->setPalette(palette);
+}
+
+// A tooltip of a title line, an empty line and a body, wrapped at a readable
+// width (as rich text; the texts themselves are plain).
+void setTip(QWidget* control, const QString& title, const QString& body) {
+  control->setToolTip(QStringLiteral("<qt>") + title.toHtmlEscaped() + QStringLiteral("<br><br>") +
+                      body.toHtmlEscaped() + QStringLiteral("</qt>"));
+}
+
+QLabel* newLabel(QWidget* parent, const QString& name, const QString& text, bool multiLine) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(multiLine);
+  label->setAlignment(multiLine ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  makeBlack(label);
+  return label;
+}
+
+QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setFont(buttonFont());
+  button->setAutoDefault(false);
+  makeBlack(button);
+  return button;
+}
+
+void setBold(QPushButton* button, bool bold) {
+  QFont font = button->font();
+  if (font.bold() == bold) return;
+  font.setBold(bold);
+  button->setFont(font);
+}
+
+// Replaces the text area's text with a converted list; a list that did not
+// convert leaves it as it was.
+void takeConverted(NamesTextArea* area, const std::optional<std::string>& converted) {
+  if (converted) area->setText(QString::fromStdString(*converted));
+}
+
+}  // namespace
+
+dlgSampleCD::dlgSampleCD(QWidget* parent) : QWidget(parent) {
+  Layout();
+  CreateControls();
+}
+
+void dlgSampleCD::Layout() {
+  setObjectName(QStringLiteral("dlgSampleCD"));
+  setWindowTitle(QStringLiteral("Sample CD Mode / Comments"));
+  // A floating window: a tool window kept in front of the main window.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+  resize(kWidth, kHeight);
+  setMinimumSize(kWidth, kHeight);
+  setMaximumSize(32000, 32000);
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void dlgSampleCD::CreateControls() { CreateControls0(); }
+
+void dlgSampleCD::place(QWidget* control, int left, int top, int width, int height, Qt::Edges edges) {
+  control->setGeometry(left, top, width, height);
+  anchored_.push_back({control, QRect(left, top, width, height), edges});
+}
+
+void dlgSampleCD::CreateControls0() {
+  constexpr Qt::Edges LTR = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+  constexpr Qt::Edges LTRB = LTR | Qt::BottomEdge;
+  constexpr Qt::Edges LB = Qt::LeftEdge | Qt::BottomEdge;
+  constexpr Qt::Edges LRB = LB | Qt::RightEdge;
+  constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
+
+  StaticText1 = newLabel(this, QStringLiteral("StaticText1"),
+                         QStringLiteral("This function allows you to add pitch information to the exported file "
+                                        "names. Please enter the MIDI note numbers / note names of the samples. Use "
+                                        "a space to separate the values. The number of values should match the "
+                                        "number of files.\n\nExample: c0 d0 e0 f#0 g#0 a0 b0 c1... or 24 28 32..."),
+                         true);
+  place(StaticText1, 20, 14, 474, 113, LTR);
+
+  EditField1 = new NamesTextArea(this);
+  EditField1->setObjectName(QStringLiteral("EditField1"));
+  EditField1->setFrameShape(QFrame::StyledPanel);
+  EditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  EditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  EditField1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  EditField1->setTabChangesFocus(true);
+  whiteBackground(EditField1);
+  makeBlack(EditField1);
+  setTip(EditField1, QStringLiteral("Enter information"),
+         QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
+                        "separator between descriptions. The number of descriptions must match the number of "
+                        "regions."));
+  place(EditField1, 20, 123, 475, 141, LTRB);
+
+  EditField2 = new QLineEdit(this);
+  EditField2->setObjectName(QStringLiteral("EditField2"));
+  EditField2->setReadOnly(true);
+  whiteBackground(EditField2);
+  makeBlack(EditField2);
+  setTip(EditField2, QStringLiteral("Number of regions"),
+         QStringLiteral("Displays the number of comments/root keys that will be added to the end of the region "
+                        "filenames. Must match the number of regions in main window."));
+  place(EditField2, 162, 362, 80, 22, LB);
+
+  StaticText2 = newLabel(this, QStringLiteral("StaticText2"), QStringLiteral("Number of regions:"), false);
+  place(StaticText2, 18, 362, 141, 22, LB);
+
+  PushButton1 = newButton(this, QStringLiteral("PushButton1"), QStringLiteral("OK!"));
+  PushButton1->setDefault(true);
+  place(PushButton1, 407, 362, 85, 22, RB);
+
+  StaticText3 = newLabel(this, QStringLiteral("StaticText3"),
+                         QStringLiteral("To activate the sample cd mode, the number of values must match the number "
+                                        "of regions in the main window."),
+                         true);
+  place(StaticText3, 20, 314, 474, 36, LRB);
+
+  PushButton2 = newButton(this, QStringLiteral("PushButton2"), QStringLiteral("Clear"));
+  setTip(PushButton2, QStringLiteral("Clear"),
+         QStringLiteral("Clears all comments/root keys/information. Please remember to save your text if you might "
+                        "need it again!"));
+  place(PushButton2, 182, 264, 150, 22, LB);
+
+  PushButton3 = newButton(this, QStringLiteral("PushButton3"), QStringLiteral("Load Textfile"));
+  setTip(PushButton3, QStringLiteral("Load textfile"), QStringLiteral("Loads a description textfile..."));
+  place(PushButton3, 19, 264, 150, 22, LB);
+
+  PushButton4 = newButton(this, QStringLiteral("PushButton4"), QStringLiteral("Save Textfile"));
+  setTip(PushButton4, QStringLiteral("Save textfile"), QStringLiteral("Saves a description text as textfile..."));
+  place(PushButton4, 344, 264, 150, 22, LB);
+
+  PushButton5 = newButton(this, QStringLiteral("PushButton5"), QStringLiteral("Convert Name to Nr"));
+  setTip(PushButton5, QStringLiteral("Convert Name to Number"),
+         QStringLiteral("If used as a root key field of a sample cd, this function converts names (c3 c#3 d3) to "
+                        "numbers (60 61 62)."));
+  place(PushButton5, 19, 287, 150, 22, LB);
+
+  PushButton6 = newButton(this, QStringLiteral("PushButton6"), QStringLiteral("Convert Nr to Name"));
+  setTip(PushButton6, QStringLiteral("Convert Number to Name"),
+         QStringLiteral("If used as a root key field of a sample cd, this function converts numbers (60 61 62) to "
+                        "names (c3 c#3 d3)."));
+  place(PushButton6, 181, 287, 150, 22, LB);
+
+  // The tab order is the order of creation. Events are connected last, so
+  // that building the window runs no handler.
+  EditField1->textChange = [this] { EditField1_TextChange(EditField1); };
+  EditField1->keyDown = [this](const QString& key) { return EditField1_KeyDown(EditField1, key); };
+  connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
+  connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
+  connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
+  connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(PushButton4); });
+  connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Action(PushButton5); });
+  connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Action(PushButton6); });
+}
+
+void dlgSampleCD::resizeEvent(QResizeEvent* event) {
+  // Each control keeps its distance to the edges it is anchored to; anchored
+  // to both opposite edges, it grows with the window.
+  const int dx = width() - kWidth;
+  const int dy = height() - kHeight;
+  for (const Anchored& a : anchored_) {
+    QRect r = a.design;
+    if (a.edges & Qt::RightEdge) {
+      if (a.edges & Qt::LeftEdge)
+        r.setWidth(r.width() + dx);
+      else
+        r.translate(dx, 0);
+    }
+    if (a.edges & Qt::BottomEdge) {
+      if (a.edges & Qt::TopEdge)
+        r.setHeight(r.height() + dy);
+      else
+        r.translate(0, dy);
+    }
+    a.control->setGeometry(r);
+  }
+  QWidget::resizeEvent(event);
+}
+
+// ---- Handlers ---------------------------------------------------------------
+
+void dlgSampleCD::EditField1_TextChange(NamesTextArea* control) {
+  NamesList& names = mainWindowPort().workspace().names;
+  names.setText(control->text().toStdString());
+  EditField2->setText(QString::number(names.Regionwithnames));
+  check();
+}
+
+bool dlgSampleCD::EditField1_KeyDown(NamesTextArea*, const QString& key) {
+  return key == QLatin1String("\r") || key == QLatin1String("\n");
+}
+
+void dlgSampleCD::PushButton1_Action(QPushButton*) { close(); }
+
+void dlgSampleCD::PushButton2_Action(QPushButton*) { EditField1->setText(QString()); }
+
+void dlgSampleCD::PushButton3_Action(QPushButton*) {
+  QFileDialog dialog(this, QStringLiteral("Load Textfile"), QString(),
+                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter("text")));
+  dialog.setObjectName(QStringLiteral("loadNamesDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const NamesFileResult read = readNamesFile(nativePath(dialog.selectedFiles().constFirst()));
+  if (!read.ok) {
+    report(QString::fromStdString(read.error));
+    return;
+  }
+  EditField1->setText(QString::fromStdString(read.text));
+}
+
+void dlgSampleCD::PushButton4_Action(QPushButton*) {
+  QFileDialog dialog(this, QStringLiteral("Save Textfile"), QString(),
+                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter("text")));
+  dialog.setObjectName(QStringLiteral("saveNamesDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.selectFile(QStringLiteral("Names.txt"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const NamesFileResult written =
+      writeNamesFile(nativePath(dialog.selectedFiles().constFirst()), EditField1->text().toStdString());
+  if (!written.ok) report(QString::fromStdString(written.error));
+}
+
+void dlgSampleCD::PushButton5_Action(QPushButton*) {
+  takeConverted(EditField1, convertNamesToNumbers(EditField1->text().toStdString()));
+}
+
+void dlgSampleCD::PushButton6_Action(QPushButton*) {
+  takeConverted(EditField1, convertNumbersToNames(EditField1->text().toStdString()));
+}
+
+void dlgSampleCD::report(const QString& message) {
+  mainWindowPort().progress().StatusText(message.toStdString());
+  QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("namesFileMessage"));
+  box.exec();
+}
+
+// ---- Window events ----------------------------------------------------------
+
+void dlgSampleCD::check() {
+  MainWindowPort& port = mainWindowPort();
+  const Workspace& ws = port.workspace();
+  if (ws.session.longfilename.empty()) return;
+  const bool on = ws.names.Regionwithnames == ws.regions.count();
+  setBold(PushButton1, on);
+  PushButton1->setText(on ? QStringLiteral("OK!") : QStringLiteral("back..."));
+  port.setNamesInUse(on);
+  StaticText3->setVisible(!on);
+}
+
+void dlgSampleCD::Event_Open() {
+  // Never above the usable area of the first screen (under a top panel).
+  QRect frame = frameGeometry();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (!screens.isEmpty()) {
+    const int usableTop = screens.constFirst()->availableGeometry().top();
+    if (frame.top() < usableTop) frame.moveTop(usableTop);
+  }
+  move(frame.topLeft());
+  AppInstance().DisableTabbingModeCocoa(this);
+  EditField1->setText(QString::fromStdString(mainWindowPort().workspace().names.SampleCDNames));
+  EditField1->setFocus();
+}
+
+void dlgSampleCD::checkAndRedraw() {
+  check();
+  // The overview anew, with the words while they name the regions.
+  MainWindowPort& port = mainWindowPort();
+  port.ZeichneGrafik();
+  port.ZeichneSchnittpunkte();
+  port.DisplayGrafik();
+}
+
+void dlgSampleCD::Event_Activate() {
+  EditField1->setText(QString::fromStdString(mainWindowPort().workspace().names.SampleCDNames));
+  checkAndRedraw();
+}
+
+void dlgSampleCD::Event_Close() { checkAndRedraw(); }
+
+bool dlgSampleCD::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate) Event_Activate();
+  return handled;
+}
+
+void dlgSampleCD::closeEvent(QCloseEvent* event) {
+  if (openNamingWindow == this) openNamingWindow = nullptr;
+  Event_Close();
+  QWidget::closeEvent(event);
+}
+
+void dlgSampleCD::keyPressEvent(QKeyEvent* event) {
+  // Return and Enter press the default button when no other control took them.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    PushButton1->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// ---- Single instance ---------------------------------------------------------
+
+dlgSampleCD& dlgSampleCDInstance() {
+  if (!openNamingWindow) {
+    QWidget* main = mainWindowPort().mainWidget();
+    auto* window = new dlgSampleCD(main);
+    openNamingWindow = window;
+    // Placed centred over the main window, visible at once, then opened.
+    if (main) {
+      const QRect over = main->frameGeometry();
+      window->move(over.x() + (over.width() - window->width()) / 2, over.y() + (over.height() - window->height()) / 2);
+    }
+    window->show();
+    window->Event_Open();
+  }
+  return *openNamingWindow;
+}
+
+bool dlgSampleCDIsOpen() { return !openNamingWindow.isNull(); }
+
+}  // namespace km
