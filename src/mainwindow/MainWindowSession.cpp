@@ -55,6 +55,13 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     session.schonexportiert = false;
 
     if (!read.ok) {
+      if (read.end == SessionReadEnd::Refused) {
+        // A refused file leaves the window as closing the session does (a
+        // rejected one was closed by the reader), and no status text of an
+        // earlier file stays: refusals come without a message.
+        CloseFile();
+        StatusText(std::string());
+      }
       EditField1->setText(QString());
       session.longfilename.clear();
       session.shortfilename.clear();

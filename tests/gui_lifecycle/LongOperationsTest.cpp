@@ -264,8 +264,9 @@ void LongOperationsTest::cancelDuringTheOverviewBuild() {
   QCOMPARE(w.overview.GrafikPufferMax.back(), 0.0);
   QCOMPARE(w.regions.count(), 1);
   QVERIFY(w.lastRunCancelled());
-  // Nothing of the operation is left on screen.
-  QCOMPARE(w.StaticText1->text(), QString());
+  // Nothing of the operation is left on screen but the word that the
+  // overview, and so the region list, is incomplete.
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("Cancelled: overview incomplete, regions found so far."));
   QVERIFY(!w.PushButton5->isVisible());
   QVERIFY(!w.ProgressBar1->isVisible());
   QVERIFY(!w.abbrechengeklickt());
@@ -278,6 +279,7 @@ void LongOperationsTest::cancelDuringTheOverviewBuild() {
   QCOMPARE(w.regions.count(), 3);
   QVERIFY(w.session.LautestesSampleInSession > 0.85 * 32768);
   QVERIFY(!w.lastRunCancelled());
+  QCOMPARE(w.StaticText1->text(), QString());
 }
 
 void LongOperationsTest::cancelledBuildSkipsNormalising() {

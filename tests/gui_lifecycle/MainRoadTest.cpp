@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "LifecycleFixtures.h"
 #include "app/App.h"
@@ -110,6 +112,8 @@ class MainRoadTest : public QObject {
   void dropTakesTheFirstAcceptedFileOnly();
   void dropOfAnUnsupportedFile();
   void dropOfAMissingFileClosesTheSession();
+  void refusedFileAfterALoadedOne_data();
+  void refusedFileAfterALoadedOne();
   void dropOfAnotherTypeIsRefused();
   void dropOnAControlReachesTheWindow_data();
   void dropOnAControlReachesTheWindow();
@@ -280,6 +284,70 @@ void MainRoadTest::dropOfAMissingFileClosesTheSession() {
   QCOMPARE(w.session.bufferSize(), 0);
   QCOMPARE(w.regions.count(), 0);
   QCOMPARE(w.StaticText1->text(), QStringLiteral("before"));  // no message
+}
+
+void MainRoadTest::refusedFileAfterALoadedOne_data() {
+  QTest::addColumn<QString>("name");
+  const QDir d(dir_.path());
+  // A WAV file whose format chunk names no channel: 44 bytes of header and 4 of samples.
+  QByteArray noChannels("RIFF");
+  auto le = [&](quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) noChannels.append(char((v >> (8 * i)) & 0xFF));
+  };
+  le(40, 4);
+  noChannels += "WAVEfmt ";
+  le(16, 4);
+  le(1, 2);      // PCM
+  le(0, 2);      // channels: none
+  le(44100, 4);  // sample rate
+  le(88200, 4);  // bytes per second
+  le(2, 2);      // block align
+  le(16, 2);     // bits per sample
+  noChannels += "data";
+  le(4, 4);
+  le(0x01000100, 4);
+  QFile zero(d.filePath(QStringLiteral("no channels.wav")));
+  QVERIFY(zero.open(QIODevice::WriteOnly) && zero.write(noChannels) == 48);
+  zero.close();
+  QFile(d.filePath(QStringLiteral("empty.wav"))).open(QIODevice::WriteOnly);
+  QCOMPARE(::mkfifo(qPrintable(d.filePath(QStringLiteral("pipe.wav"))), 0600), 0);
+  QVERIFY(d.mkpath(QStringLiteral("folder.wav")));
+  QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("locked.wav"))));
+  QVERIFY(QFile(d.filePath(QStringLiteral("locked.wav"))).setPermissions(QFileDevice::Permissions()));
+  for (const char* name : {"no channels.wav", "empty.wav", "pipe.wav", "folder.wav", "locked.wav"})
+    QTest::newRow(name) << d.filePath(QLatin1String(name));
+}
+
+void MainRoadTest::refusedFileAfterALoadedOne() {
+  QFETCH(QString, name);
+  if (::geteuid() == 0 && name.endsWith(QLatin1String("locked.wav"))) QSKIP("every file is readable for root");
+  MainWindow& w = window();
+  w.CloseFile();
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  w.ExportCodeAllRegions();
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("OK!"));
+  QVERIFY(w.GroupBox1->title() != QStringLiteral("Waveform Display"));
+
+  QVERIFY(km::test::dropFiles(&w, {name}));
+  QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
+  QCoreApplication::processEvents();
+  // As closing the session leaves the window: a plain canvas, no boxes, no
+  // count; and nothing that spoke of the earlier file.
+  QVERIFY(km::test::isBlank(w.zoom.drawingpicture));
+  QVERIFY(km::test::isBlank(w.Canvas1->grab().toImage()));
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.session.bufferSize(), 0);
+  QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display"));
+  QCOMPARE(w.StaticText1->text(), QString());
+  QCOMPARE(w.EditField1->text(), QString());
+  QVERIFY(!w.ScrollBar1->isEnabled());
+  // A refusal after a rejection takes the rejection's "Sorry" away too.
+  const QString bad = QDir(dir_.path()).filePath(QStringLiteral("not audio.aif"));
+  QVERIFY(km::test::dropFiles(&w, {bad}));
+  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text().startsWith(QLatin1String("Sorry, ")); }));
+  QVERIFY(km::test::dropFiles(&w, {name}));
+  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text().isEmpty(); }));
 }
 
 void MainRoadTest::dropOfAnotherTypeIsRefused() {
