@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -123,6 +124,7 @@ class LongOperationsTest : public QObject {
   void cancelButton();
   void cancelDuringTheOverviewBuild();
   void cancelledBuildSkipsNormalising();
+  void cancelWithAPopupOpen();
   void closeDuringAReportOfAnyOperationWaits();
   void aFailureDuringTheBuildLeavesAClosedSession();
   // Last: it quits the event loop.
@@ -310,6 +312,34 @@ void LongOperationsTest::cancelledBuildSkipsNormalising() {
   QVERIFY(w.statuses.contains(QStringLiteral("Normalizing...")));
   QVERIFY(w.session.convertiondone);
   QCOMPARE(w.PushButton4->text(), QStringLiteral("Normalized."));
+}
+
+void LongOperationsTest::cancelWithAPopupOpen() {
+  RecordingWindow w;
+  openWindow(w);
+  // A popup left open when the load starts (a menu here; the open dialog's
+  // completion list is another): the window system would send it every click.
+  QMenu menu(&w);
+  menu.addAction(QStringLiteral("an item"));
+  menu.popup(w.mapToGlobal(QPoint(40, 40)));
+  QVERIFY(QTest::qWaitForWindowExposed(&menu));
+  QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(&menu));
+  int clicks = 0;
+  YieldHook hook([&](int) {
+    if (clicks < 5 && !w.abbrechengeklickt() && w.StaticText1->text() == kOverview && w.ProgressBar1->isVisible()) {
+      ++clicks;
+      // Through the window, as the window system delivers a click: with a
+      // popup open, Qt hands it to the popup.
+      const QPoint at = w.PushButton5->mapTo(&w, w.PushButton5->rect().center());
+      QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+  });
+  w.Event_DropObject(km::FileRef(large_.toStdString()));
+  // The first click on Cancel ended the build.
+  QCOMPARE(clicks, 1);
+  QVERIFY(w.lastRunCancelled());
+  QVERIFY(!menu.isVisible());
+  QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(nullptr));
 }
 
 void LongOperationsTest::aFailureDuringTheBuildLeavesAClosedSession() {
