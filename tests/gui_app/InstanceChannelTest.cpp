@@ -11,7 +11,6 @@
 // shows and quits.
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -20,11 +19,11 @@
 #include <QTest>
 #include <QTextStream>
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gui_lifecycle/LifecycleFixtures.h"
 #include "app/App.h"
 #include "app/InstanceChannel.h"
 #include "app/ProcessSetup.h"
@@ -39,16 +38,6 @@ namespace {
 
 // ---- The child: a running program that reports a hand-over -----------------
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 int runChild(int argc, char** argv) {
   km::PrepareProcess();
   km::FileTypes::Initialize();
@@ -59,7 +48,7 @@ int runChild(int argc, char** argv) {
   QTextStream out(stdout);
   QObject::connect(&server, &km::InstanceServer::documentsHandedOver, &app, [&](int count) {
     km::MainWindow& w = km::MainWindowInstance();
-    waitFor([&] { return w.isActiveWindow(); }, 5000);
+    km::test::runUntil([&] { return w.isActiveWindow(); }, 5000);
     out << "handed=" << count << '\n'
         << "path=" << w.EditField1->text() << '\n'
         << "session=" << QString::fromStdString(w.session.longfilename) << '\n'
@@ -170,7 +159,7 @@ void InstanceChannelTest::startProgram(QProcess& process, const QStringList& arg
 void InstanceChannelTest::secondStartHandsOverAndEnds() {
   QProcess first;
   startProgram(first, {first_});
-  QVERIFY2(waitFor([&] { return answers(socketPath()); }, 20000), "the first program never listened");
+  QVERIFY2(km::test::runUntil([&] { return answers(socketPath()); }, 20000), "the first program never listened");
   // The socket: the user's alone.
   struct stat info{};
   QCOMPARE(::stat(QFile::encodeName(socketPath()).constData(), &info), 0);
@@ -196,7 +185,7 @@ void InstanceChannelTest::secondStartHandsOverAndEnds() {
 void InstanceChannelTest::socketOfAKilledProgramIsTakenOver() {
   QProcess crashed;
   startProgram(crashed, {first_});
-  QVERIFY(waitFor([&] { return answers(socketPath()); }, 20000));
+  QVERIFY(km::test::runUntil([&] { return answers(socketPath()); }, 20000));
   crashed.kill();
   QVERIFY(crashed.waitForFinished(20000));
   // The socket file stays behind, and nobody answers there.
@@ -207,7 +196,7 @@ void InstanceChannelTest::socketOfAKilledProgramIsTakenOver() {
   // of the dead program, so that the next start hands over to it.
   QProcess next;
   startProgram(next, {first_});
-  QVERIFY2(waitFor([&] { return answers(socketPath()); }, 20000), "the stale socket was not taken over");
+  QVERIFY2(km::test::runUntil([&] { return answers(socketPath()); }, 20000), "the stale socket was not taken over");
   QCOMPARE(next.state(), QProcess::Running);
   QProcess later;
   startProgram(later, {second_});
@@ -233,7 +222,7 @@ void InstanceChannelTest::handedOverDocumentsAreNotLoaded() {
   running.setWorkingDirectory(files_->path());
   running.start(QCoreApplication::applicationFilePath(), firstHasDocument ? QStringList{first_} : QStringList{});
   QByteArray output;
-  QVERIFY2(waitFor(
+  QVERIFY2(km::test::runUntil(
                [&] {
                  output += running.readAllStandardOutput();
                  return output.contains("listening=");
