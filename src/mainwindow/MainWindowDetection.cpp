@@ -57,6 +57,8 @@ void MainWindow::StandardEinstellungen() {
 }
 
 void MainWindow::FuelleGrafikPuffer() {
+  // A build that has nothing to do shows no Cancel: it counts as not cancelled.
+  lastRunCancelled_ = false;
   km::FuelleGrafikPuffer(zoom, session, overview, *this);
   // A cancelled build keeps the part it built, and the regions found there
   // are all that is shown and written: the status line says so until the
