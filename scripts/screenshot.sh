@@ -31,7 +31,10 @@ sox -D "$work/lead.wav" "${parts[@]}" "$session"
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build" -j "$(nproc)" --target kerfmill
 
-export XDG_CONFIG_HOME="$work/config" SESSION="$session" OUT="$out" HERE="$here"
+# A private runtime folder too: a Kerfmill that already runs for this user
+# would otherwise be handed the session, and this start would end at once.
+mkdir -m 700 "$work/runtime"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" SESSION="$session" OUT="$out" HERE="$here"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
   "$HERE/run.sh" "$SESSION" >/dev/null 2>&1 &

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include "app/App.h"
+#include "app/InstanceChannel.h"
+#include "app/ProcessSetup.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuBar1.h"
 #include "session/FileTypes.h"
@@ -15,16 +17,24 @@ int main(int argc, char* argv[]) {
       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "xcb");
 
+  km::PrepareProcess();
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+
+  // The documents named on the command line (Qt's own options removed).
+  const QStringList documents = km::App::arguments().mid(1);
+  // With the program already running, a start with documents hands them to
+  // it and ends; later starts hand theirs to this one.
+  if (!documents.isEmpty() && km::HandOverToRunningProgram(documents)) return 0;
+  km::InstanceServer instanceServer;
+  instanceServer.listen();
+
   // The program's menu bar exists before any window; the main window takes it.
   km::MenuBar1Instance();
   km::RegisterMainWindow(app);
 
-  // The documents named on the command line (Qt's own options removed). The
-  // start-up events run inside the event loop, where the application object
-  // catches whatever a window's start-up throws.
-  const QStringList documents = km::App::arguments().mid(1);
+  // The start-up events run inside the event loop, where the application
+  // object catches whatever a window's start-up throws.
   QMetaObject::invokeMethod(
       &app, [&app, documents] { app.RaiseStartEvents(documents); }, Qt::QueuedConnection);
   return km::App::exec();

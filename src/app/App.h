@@ -83,12 +83,15 @@ class App : public QApplication {
   // Saves both flags as "1" or "0".
   void WriteRegistry();
   // Stores `value` under the lower-cased key and writes the file at once;
-  // an empty key writes nothing.
+  // an empty key writes nothing. Nothing is written when the settings file
+  // leads to anything but a regular file, or to the loaded session file.
   void SaveKeyUserDefaults(const QString& key, const QString& value);
-  // The text stored under the lower-cased key; empty when there is none or
-  // when the stored value is no text.
+  // The text stored under the lower-cased key; empty when there is none,
+  // when the stored value is no text, or when the settings file leads to
+  // anything but a regular file (it is never opened then).
   QString LoadKeyUserDefaults(const QString& key);
-  // The settings file: <XDG config folder>/Kerfmill/Kerfmill.ini.
+  // The settings file: <XDG config folder>/Kerfmill/Kerfmill.ini. A link
+  // there is followed to the regular file it leads to.
   static QString SettingsFilePath();
 
   // The setting "LoopmereBundleID": the companion's desktop entry id (or an

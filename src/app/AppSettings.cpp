@@ -2,17 +2,65 @@
 // Keys are lower-cased, so the case of a key's name never matters; values are
 // stored as text. A store is opened for each request: QSettings shares the
 // parsed file between instances and reads it again only when it changed.
+//
+// The settings file is used only when it is a regular file, or a link that
+// leads to one (dotfile managers link settings files). Anything else (a FIFO,
+// whose open would block, a device, a folder, a dangling link) counts as no
+// settings: nothing is read, and nothing is written over it. Nor are the
+// settings ever written over the loaded session file.
 
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVariant>
+#include <QWidget>
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 
 #include "app/App.h"
+#include "mainwindow/MainWindow.h"
 
 namespace km {
 
 namespace {
+
+// The file of a loaded session, in any main window.
+bool isLoadedSessionFile(const struct stat& file) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const auto* window = qobject_cast<const MainWindow*>(widget);
+    if (!window || !window->session.isLoaded()) continue;
+    struct stat session{};
+    if (::stat(window->session.longfilename.c_str(), &session) == 0 && session.st_dev == file.st_dev &&
+        session.st_ino == file.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// The file the settings are read from and written to: the settings path, or
+// the regular file its links lead to, so that a save keeps the links. None
+// when the path leads to anything but a regular file; `forWriting` also
+// refuses the loaded session file. A path where nothing stands yet is
+// readable (it reads as empty) and writable (the save makes it).
+std::optional<QString> settingsFile(bool forWriting) {
+  const QString path = App::SettingsFilePath();
+  const QByteArray native = QFile::encodeName(path);
+  struct stat entry{};
+  if (::lstat(native.constData(), &entry) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return path;
+    return std::nullopt;
+  }
+  struct stat target{};
+  if (::stat(native.constData(), &target) != 0 || !S_ISREG(target.st_mode)) return std::nullopt;
+  if (forWriting && isLoadedSessionFile(target)) return std::nullopt;
+  const QString resolved = QFileInfo(path).canonicalFilePath();
+  if (resolved.isEmpty()) return std::nullopt;
+  return resolved;
+}
 
 // Reads the flag's stored text: a whole decimal number above 0 is true, any
 // other number false. An empty or unreadable text leaves the flag alone.
@@ -36,16 +84,21 @@ QString App::SettingsFilePath() {
 void App::SaveKeyUserDefaults(const QString& key, const QString& value) {
   const QString storedKey = key.toLower();
   if (storedKey.isEmpty()) return;
-  QSettings store(SettingsFilePath(), QSettings::IniFormat);
+  // Settings that cannot be written are not saved, and not reported: they
+  // are a convenience.
+  const std::optional<QString> file = settingsFile(true);
+  if (!file) return;
+  QSettings store(*file, QSettings::IniFormat);
   store.setValue(storedKey, value);
-  // A failed write is not reported: the settings are a convenience.
   store.sync();
 }
 
 QString App::LoadKeyUserDefaults(const QString& key) {
   const QString storedKey = key.toLower();
   if (storedKey.isEmpty()) return {};
-  QSettings store(SettingsFilePath(), QSettings::IniFormat);
+  const std::optional<QString> file = settingsFile(false);
+  if (!file) return {};
+  QSettings store(*file, QSettings::IniFormat);
   const QVariant value = store.value(storedKey);
   // Only text counts; a list ("1, 2") or any other stored type is unreadable
   // and so counts as not set.

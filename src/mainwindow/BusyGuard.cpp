@@ -115,12 +115,26 @@ void installFilterOnce() {
   qApp->installEventFilter(filter);
 }
 
+// Closes every open popup (a menu, a completer's list). While one is open
+// the window system sends every click to it, also one on Cancel; the filter
+// would swallow that click, so Cancel could not be reached at all.
+void closePopups() {
+  // Each close takes one popup off the stack; a popup that refuses to close
+  // does not hold the operation up.
+  for (int tries = 0; tries < 16; ++tries) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) return;
+    popup->close();
+  }
+}
+
 void enter(QWidget& window, QWidget* cancel) {
   installFilterOnce();
   BusyState& s = state();
   if (!isBusy()) {
     s.window = &window;
     s.cancel = cancel;
+    closePopups();
   }
 }
 

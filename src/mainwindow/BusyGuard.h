@@ -8,6 +8,9 @@
 // it is being worked on. A modal window that the operation itself puts up
 // still takes its input.
 //
+// An open popup is closed when the busy time starts, so that a click on
+// Cancel reaches the button and not the popup.
+//
 // A close of the operation's window during that time is held back and carried
 // out once the operation has returned to the event loop; the close then runs
 // the window's close handler as usual.

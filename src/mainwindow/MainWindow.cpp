@@ -46,6 +46,9 @@ const QColor kFrameWhite(255, 255, 255);
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   Layout();
   CreateControls();
+  // Only the window itself takes drops. A control that took one (the text
+  // fields take dropped text) would keep a dropped file from the window.
+  for (QWidget* control : content_->findChildren<QWidget*>()) control->setAcceptDrops(false);
   AddMenuHandlers();
   // Long operations let the event loop run through this hook; a hook that a
   // test installed first stays in place.

@@ -341,6 +341,7 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // conversion, not normalised), measured by an uncancelled overview build.
   bool peakOfFileSamples_ = false;
   bool closed_ = false;             // the close handler has run
+  QString lastSessionFolder_;       // folder of the last session loaded; where Open starts without one
 };
 
 // The single main window: created and opened on the first call.

@@ -56,7 +56,15 @@ void MainWindow::StandardEinstellungen() {
   if (defaults.count.namesInUse) setNamesInUse(*defaults.count.namesInUse);
 }
 
-void MainWindow::FuelleGrafikPuffer() { km::FuelleGrafikPuffer(zoom, session, overview, *this); }
+void MainWindow::FuelleGrafikPuffer() {
+  // A build that has nothing to do shows no Cancel: it counts as not cancelled.
+  lastRunCancelled_ = false;
+  km::FuelleGrafikPuffer(zoom, session, overview, *this);
+  // A cancelled build keeps the part it built, and the regions found there
+  // are all that is shown and written: the status line says so until the
+  // next build or load replaces it.
+  if (lastRunCancelled_) StatusText("Cancelled: overview incomplete, regions found so far.");
+}
 
 void MainWindow::aktualisieregaplength() {
   km::aktualisieregaplength(detection, overview, zoom, Slider5->value(), Slider5->maximum());

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +56,13 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     session.schonexportiert = false;
 
     if (!read.ok) {
+      if (read.end == SessionReadEnd::Refused) {
+        // A refused file leaves the window as closing the session does (a
+        // rejected one was closed by the reader), and no status text of an
+        // earlier file stays: refusals come without a message.
+        CloseFile();
+        StatusText(std::string());
+      }
       EditField1->setText(QString());
       session.longfilename.clear();
       session.shortfilename.clear();
@@ -66,6 +74,7 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
       }
       return;
     }
+    lastSessionFolder_ = QFileInfo(shownPath(path)).absolutePath();
     if (read.stereoToMonoEnabled) btnStereoToMono->setEnabled(*read.stereoToMonoEnabled);
     if (read.to16BitEnabled) btn24To16Bit->setEnabled(*read.to16BitEnabled);
     if (session.bufferSize() < 1) return;
@@ -149,8 +158,17 @@ void MainWindow::CloseFile() {
 
 void MainWindow::mtdFileOpen() {
   const std::string types = AppInstance().bolHandleAIFFFormat ? "wavefiles;audio/aiff" : "wavefiles";
-  QFileDialog dialog(this, QStringLiteral("Open session"), QString(),
-                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter(types)));
+  // The dialog starts in the loaded session's folder, else in that of the
+  // last session loaded, else in the home folder.
+  QString folder = session.isLoaded() ? QFileInfo(shownPath(session.longfilename)).absolutePath() : lastSessionFolder_;
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  // Qt's own dialog matches its patterns without regard to letter case, so
+  // the filters can read "*.wav" and still list "TAKE.WAV"; a desktop's
+  // dialog may match case-sensitively.
+  QFileDialog dialog(this, QStringLiteral("Open session"), folder,
+                     QString::fromStdString(
+                         FileTypeRegistry::instance().dialogFilter(types, FileTypeRegistry::Patterns::Readable)));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setObjectName(QStringLiteral("openSessionDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);

@@ -95,8 +95,8 @@ QAction* MenuBar1::addItem(QMenu* menu, const QString& name, const QString& capt
 
 QAction* MenuBar1::addSeparator(QMenu* menu, const QString& name) {
   QAction* separator = menu->addSeparator();
+  // A separator is a line only; it carries no caption.
   separator->setObjectName(name);
-  separator->setText(QStringLiteral("-"));
   return separator;
 }
 

@@ -40,11 +40,11 @@ std::string anyCasePattern(const std::string& ext) {
   return p;
 }
 
-std::string patternsOf(const FileTypeRecord& r) {
+std::string patternsOf(const FileTypeRecord& r, FileTypeRegistry::Patterns patterns) {
   std::string out;
   for (const auto& ext : r.extensionList()) {
     if (!out.empty()) out += ' ';
-    out += anyCasePattern(ext);
+    out += patterns == FileTypeRegistry::Patterns::AnyCase ? anyCasePattern(ext) : "*." + ext;
   }
   return out;
 }
@@ -82,11 +82,11 @@ std::vector<const FileTypeRecord*> FileTypeRegistry::lookup(const std::string& n
   return out;
 }
 
-std::string FileTypeRegistry::dialogFilter(const std::string& names) const {
+std::string FileTypeRegistry::dialogFilter(const std::string& names, Patterns patterns) const {
   std::vector<std::string> entries;
   std::string all;
   for (const auto* r : lookup(names)) {
-    std::string pats = patternsOf(*r);
+    std::string pats = patternsOf(*r, patterns);
     if (pats.empty()) continue;
     entries.push_back(r->name + " (" + pats + ")");
     all += (all.empty() ? "" : " ") + pats;

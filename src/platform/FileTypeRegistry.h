@@ -34,10 +34,15 @@ class FileTypeRegistry {
   // The registered types named in `names` ("a;b"), in that order; unknown names are skipped.
   std::vector<const FileTypeRecord*> lookup(const std::string& names) const;
 
+  // How a dialog filter spells its patterns.
+  enum class Patterns {
+    AnyCase,   // "*.[wW][aA][vV]": matches any letter case in every file dialog
+    Readable,  // "*.wav": for Qt's own dialog, which matches without regard to case
+  };
   // An open/save dialog filter in the form "name (*.ext ...);;name2 (...)", with a
-  // leading entry for all of them when several types are named. Patterns match
-  // any letter case. Empty when no named type is registered.
-  std::string dialogFilter(const std::string& names) const;
+  // leading entry for all of them when several types are named. Empty when no
+  // named type is registered.
+  std::string dialogFilter(const std::string& names, Patterns patterns = Patterns::AnyCase) const;
   // True when the file name's extension belongs to one of the named types.
   bool accepts(const std::string& names, const std::string& fileName) const;
 

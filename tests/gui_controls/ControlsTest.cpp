@@ -554,7 +554,7 @@ class ControlsTest : public QObject {
     QVERIFY(f.region(5).second < 15000 * 8);
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
     QVERIFY(!f.w.PushButton5->isVisible());
-    QCOMPARE(f.w.StaticText1->text(), QString());
+    QCOMPARE(f.w.StaticText1->text(), QStringLiteral("Cancelled: overview incomplete, regions found so far."));
   }
 
   void xxlZoomWithoutSessionAsksNothing() {

@@ -64,21 +64,25 @@ class ScopedConfigHome {
   QByteArray old_;
 };
 
-// Drags `files` onto the window and drops them there, as the window system
-// does: enter, move, drop. True when the window took the drop.
-inline bool dropFiles(QWidget* window, const QStringList& files) {
+// Drags `files` onto the middle of `target` (a window or one of its
+// controls) and drops them there, as the window system does: enter, move,
+// drop, each to the widget under the pointer; Qt passes them on to the widget
+// that takes drops. `text` goes along as plain text, as file managers send it
+// beside the addresses. True when some widget took the drop.
+inline bool dropFiles(QWidget* target, const QStringList& files, const QString& text = QString()) {
   QMimeData mime;
   QList<QUrl> urls;
   for (const QString& f : files) urls << QUrl::fromLocalFile(f);
   mime.setUrls(urls);
-  const QPointF at(window->width() / 2.0, window->height() / 2.0);
+  if (!text.isEmpty()) mime.setText(text);
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
   QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &enter);
+  QApplication::sendEvent(target, &enter);
   if (!enter.isAccepted()) return false;
   QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &move);
+  QApplication::sendEvent(target, &move);
   QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(window, &drop);
+  QApplication::sendEvent(target, &drop);
   return drop.isAccepted();
 }
 

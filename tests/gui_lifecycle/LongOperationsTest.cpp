@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -118,6 +119,7 @@ class LongOperationsTest : public QObject {
   void cancelButton();
   void cancelDuringTheOverviewBuild();
   void cancelledBuildSkipsNormalising();
+  void cancelWithAPopupOpen();
   void closeDuringAReportOfAnyOperationWaits();
   void aFailureDuringTheBuildLeavesAClosedSession();
   // Last: it quits the event loop.
@@ -259,8 +261,9 @@ void LongOperationsTest::cancelDuringTheOverviewBuild() {
   QCOMPARE(w.overview.GrafikPufferMax.back(), 0.0);
   QCOMPARE(w.regions.count(), 1);
   QVERIFY(w.lastRunCancelled());
-  // Nothing of the operation is left on screen.
-  QCOMPARE(w.StaticText1->text(), QString());
+  // Nothing of the operation is left on screen but the word that the
+  // overview, and so the region list, is incomplete.
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("Cancelled: overview incomplete, regions found so far."));
   QVERIFY(!w.PushButton5->isVisible());
   QVERIFY(!w.ProgressBar1->isVisible());
   QVERIFY(!w.abbrechengeklickt());
@@ -273,6 +276,7 @@ void LongOperationsTest::cancelDuringTheOverviewBuild() {
   QCOMPARE(w.regions.count(), 3);
   QVERIFY(w.session.LautestesSampleInSession > 0.85 * 32768);
   QVERIFY(!w.lastRunCancelled());
+  QCOMPARE(w.StaticText1->text(), QString());
 }
 
 void LongOperationsTest::cancelledBuildSkipsNormalising() {
@@ -303,6 +307,34 @@ void LongOperationsTest::cancelledBuildSkipsNormalising() {
   QVERIFY(w.statuses.contains(QStringLiteral("Normalizing...")));
   QVERIFY(w.session.convertiondone);
   QCOMPARE(w.PushButton4->text(), QStringLiteral("Normalized."));
+}
+
+void LongOperationsTest::cancelWithAPopupOpen() {
+  RecordingWindow w;
+  openWindow(w);
+  // A popup left open when the load starts (a menu here; the open dialog's
+  // completion list is another): the window system would send it every click.
+  QMenu menu(&w);
+  menu.addAction(QStringLiteral("an item"));
+  menu.popup(w.mapToGlobal(QPoint(40, 40)));
+  QVERIFY(QTest::qWaitForWindowExposed(&menu));
+  QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(&menu));
+  int clicks = 0;
+  YieldHook hook([&](int) {
+    if (clicks < 5 && !w.abbrechengeklickt() && w.StaticText1->text() == kOverview && w.ProgressBar1->isVisible()) {
+      ++clicks;
+      // Through the window, as the window system delivers a click: with a
+      // popup open, Qt hands it to the popup.
+      const QPoint at = w.PushButton5->mapTo(&w, w.PushButton5->rect().center());
+      QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+  });
+  w.Event_DropObject(km::FileRef(large_.toStdString()));
+  // The first click on Cancel ended the build.
+  QCOMPARE(clicks, 1);
+  QVERIFY(w.lastRunCancelled());
+  QVERIFY(!menu.isVisible());
+  QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(nullptr));
 }
 
 void LongOperationsTest::aFailureDuringTheBuildLeavesAClosedSession() {

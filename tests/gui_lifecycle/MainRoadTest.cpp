@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "LifecycleFixtures.h"
 #include "app/App.h"
@@ -50,13 +53,35 @@ QStringList regionFiles(const QString& session) {
   return files;
 }
 
+// What a file dialog showed when it was answered.
+struct DialogSeen {
+  QStringList filters;
+  QString folder;
+  bool ownDialog = false;  // Qt's own dialog, not the desktop's
+  QStringList listed;      // the entries of its folder, once at least `waitFor` are listed
+  int waitFor = 0;
+};
+
 // Answers the next modal file dialog: chooses `file`, or cancels when empty.
-// Records the dialog's filters.
-void answerFileDialog(const QString& file, QStringList* filters = nullptr) {
-  QTimer::singleShot(0, [file, filters] {
+// Records what the dialog showed in `seen`.
+void answerFileDialog(const QString& file, DialogSeen* seen = nullptr) {
+  QTimer::singleShot(0, [file, seen] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     QVERIFY(dialog);
-    if (filters) *filters = dialog->nameFilters();
+    if (seen) {
+      seen->filters = dialog->nameFilters();
+      seen->folder = dialog->directory().absolutePath();
+      seen->ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+      // The folder's entries are listed as the file system model reads them.
+      auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+      if (view && seen->waitFor > 0)
+        km::test::runUntil([&] { return view->model()->rowCount(view->rootIndex()) >= seen->waitFor; }, 5000);
+      if (view) {
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+          seen->listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        seen->listed.sort();
+      }
+    }
     if (file.isEmpty()) {
       dialog->reject();
     } else {
@@ -89,9 +114,14 @@ class MainRoadTest : public QObject {
   void dropTakesTheFirstAcceptedFileOnly();
   void dropOfAnUnsupportedFile();
   void dropOfAMissingFileClosesTheSession();
+  void refusedFileAfterALoadedOne_data();
+  void refusedFileAfterALoadedOne();
   void dropOfAnotherTypeIsRefused();
+  void dropOnAControlReachesTheWindow_data();
+  void dropOnAControlReachesTheWindow();
   void menuBarAsBuilt();
   void openDialog();
+  void openDialogFolderAndCase();
   void aboutAndUpdateItems();
   void writeRegionsWithoutSession();
   void showFileInFinder();
@@ -258,6 +288,70 @@ void MainRoadTest::dropOfAMissingFileClosesTheSession() {
   QCOMPARE(w.StaticText1->text(), QStringLiteral("before"));  // no message
 }
 
+void MainRoadTest::refusedFileAfterALoadedOne_data() {
+  QTest::addColumn<QString>("name");
+  const QDir d(dir_.path());
+  // A WAV file whose format chunk names no channel: 44 bytes of header and 4 of samples.
+  QByteArray noChannels("RIFF");
+  auto le = [&](quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) noChannels.append(char((v >> (8 * i)) & 0xFF));
+  };
+  le(40, 4);
+  noChannels += "WAVEfmt ";
+  le(16, 4);
+  le(1, 2);      // PCM
+  le(0, 2);      // channels: none
+  le(44100, 4);  // sample rate
+  le(88200, 4);  // bytes per second
+  le(2, 2);      // block align
+  le(16, 2);     // bits per sample
+  noChannels += "data";
+  le(4, 4);
+  le(0x01000100, 4);
+  QFile zero(d.filePath(QStringLiteral("no channels.wav")));
+  QVERIFY(zero.open(QIODevice::WriteOnly) && zero.write(noChannels) == 48);
+  zero.close();
+  QFile(d.filePath(QStringLiteral("empty.wav"))).open(QIODevice::WriteOnly);
+  QCOMPARE(::mkfifo(qPrintable(d.filePath(QStringLiteral("pipe.wav"))), 0600), 0);
+  QVERIFY(d.mkpath(QStringLiteral("folder.wav")));
+  QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("locked.wav"))));
+  QVERIFY(QFile(d.filePath(QStringLiteral("locked.wav"))).setPermissions(QFileDevice::Permissions()));
+  for (const char* name : {"no channels.wav", "empty.wav", "pipe.wav", "folder.wav", "locked.wav"})
+    QTest::newRow(name) << d.filePath(QLatin1String(name));
+}
+
+void MainRoadTest::refusedFileAfterALoadedOne() {
+  QFETCH(QString, name);
+  if (::geteuid() == 0 && name.endsWith(QLatin1String("locked.wav"))) QSKIP("every file is readable for root");
+  MainWindow& w = window();
+  w.CloseFile();
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  w.ExportCodeAllRegions();
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("OK!"));
+  QVERIFY(w.GroupBox1->title() != QStringLiteral("Waveform Display"));
+
+  QVERIFY(km::test::dropFiles(&w, {name}));
+  QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
+  QCoreApplication::processEvents();
+  // As closing the session leaves the window: a plain canvas, no boxes, no
+  // count; and nothing that spoke of the earlier file.
+  QVERIFY(km::test::isBlank(w.zoom.drawingpicture));
+  QVERIFY(km::test::isBlank(w.Canvas1->grab().toImage()));
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.session.bufferSize(), 0);
+  QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display"));
+  QCOMPARE(w.StaticText1->text(), QString());
+  QCOMPARE(w.EditField1->text(), QString());
+  QVERIFY(!w.ScrollBar1->isEnabled());
+  // A refusal after a rejection takes the rejection's "Sorry" away too.
+  const QString bad = QDir(dir_.path()).filePath(QStringLiteral("not audio.aif"));
+  QVERIFY(km::test::dropFiles(&w, {bad}));
+  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text().startsWith(QLatin1String("Sorry, ")); }));
+  QVERIFY(km::test::dropFiles(&w, {name}));
+  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text().isEmpty(); }));
+}
+
 void MainRoadTest::dropOfAnotherTypeIsRefused() {
   MainWindow& w = window();
   QVERIFY(km::test::dropFiles(&w, {wav_}));
@@ -271,6 +365,32 @@ void MainRoadTest::dropOfAnotherTypeIsRefused() {
   QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
 }
 
+void MainRoadTest::dropOnAControlReachesTheWindow_data() {
+  QTest::addColumn<QString>("control");
+  for (const char* name : {"EditField2", "EditField3", "EditField1", "Slider1", "Canvas1", "PushButton3"})
+    QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void MainRoadTest::dropOnAControlReachesTheWindow() {
+  QFETCH(QString, control);
+  MainWindow& w = window();
+  w.CloseFile();
+  // "Fade" checked: the fade-length fields are enabled and hold their lengths.
+  if (!w.CheckBox1->isChecked()) w.CheckBox1->click();
+  w.EditField2->setText(QStringLiteral("100"));
+  w.EditField3->setText(QStringLiteral("20"));
+  auto* target = w.findChild<QWidget*>(control);
+  QVERIFY(target && target->isEnabled());
+  // A file manager's drag carries the address and the path as plain text.
+  QVERIFY(km::test::dropFiles(target, {wav_}, wav_));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  QCOMPARE(w.EditField1->text(), wav_);
+  QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
+  QCOMPARE(w.EditField2->text(), QStringLiteral("100"));
+  QCOMPARE(w.EditField3->text(), QStringLiteral("20"));
+  w.CheckBox1->click();  // "Fade" off again for the cases after
+}
+
 void MainRoadTest::menuBarAsBuilt() {
   MainWindow& w = window();
   const QList<QAction*> menus = w.menuBar()->actions();
@@ -282,16 +402,17 @@ void MainRoadTest::menuBarAsBuilt() {
   struct Item { const char* name; const char* caption; const char* shortcut; bool separator; };
   const Item file[] = {{"mnuOpen", "&Open session", "Ctrl+O", false},
                        {"FileClose", "&Close session", "Ctrl+W", false},
-                       {"UntitledSeparator", "-", "", true},
+                       {"UntitledSeparator", "", "", true},
                        {"FileExportregions", "Write region&s", "Ctrl+S", false},
-                       {"UntitledItem1", "-", "", true},
+                       {"UntitledItem1", "", "", true},
                        {"mnuQuit", "&Quit", "Ctrl+Q", false}};
   const QList<QAction*> fileItems = menus[0]->menu()->actions();
   QCOMPARE(fileItems.size(), 6);
   for (int i = 0; i < 6; ++i) {
     QCOMPARE(fileItems[i]->objectName(), QLatin1String(file[i].name));
     QCOMPARE(fileItems[i]->isSeparator(), file[i].separator);
-    if (!file[i].separator) QCOMPARE(fileItems[i]->text(), QLatin1String(file[i].caption));
+    // Separators show no text: the menu draws an action's text beside its line.
+    QCOMPARE(fileItems[i]->text(), QLatin1String(file[i].caption));
     QCOMPARE(fileItems[i]->shortcut().toString(QKeySequence::PortableText), QLatin1String(file[i].shortcut));
     QVERIFY(fileItems[i]->isEnabled() && fileItems[i]->isVisible());
   }
@@ -311,16 +432,17 @@ void MainRoadTest::openDialog() {
   QVERIFY(km::test::dropFiles(&w, {wav_}));
   QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
   // Cancelled: the session is closed.
-  QStringList filters;
-  answerFileDialog(QString(), &filters);
+  DialogSeen seen;
+  answerFileDialog(QString(), &seen);
   item("mnuOpen")->trigger();
   QVERIFY(!w.session.isLoaded());
   QCOMPARE(w.EditField1->text(), QString());
-  // WAV and AIFF files, in any letter case.
-  QCOMPARE(filters, QString::fromStdString(km::FileTypeRegistry::instance().dialogFilter("wavefiles;audio/aiff"))
-                        .split(QStringLiteral(";;")));
-  QVERIFY(filters.constFirst().contains(QLatin1String("*.[wW][aA][vV]")));
-  QVERIFY(filters.constFirst().contains(QLatin1String("*.[aA][iI][fF]")));
+  // WAV and AIFF files, with patterns as a user reads them, in Qt's own
+  // dialog, which matches them in any letter case (see openDialogFolderAndCase).
+  QCOMPARE(seen.filters, QStringList({QStringLiteral("All supported files (*.wav *.aiff *.aif *.aifc *.cdda)"),
+                                      QStringLiteral("wavefiles (*.wav)"),
+                                      QStringLiteral("audio/aiff (*.aiff *.aif *.aifc *.cdda)")}));
+  QVERIFY(seen.ownDialog);
   // A file chosen: its full path in the path field, all of it selected, and loaded.
   w.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -331,6 +453,51 @@ void MainRoadTest::openDialog() {
   QVERIFY(w.session.isLoaded());
   QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
   QCOMPARE(w.selecteditemnumber, 0);
+}
+
+void MainRoadTest::openDialogFolderAndCase() {
+  MainWindow& w = window();
+  // A folder of sessions whose names end in every letter case, and a file of another type.
+  const QString cases = QDir(dir_.path()).filePath(QStringLiteral("cases"));
+  QVERIFY(QDir().mkpath(cases));
+  const QStringList sessions = {QStringLiteral("TAKE.WAV"), QStringLiteral("Take 2.Wav"), QStringLiteral("take 3.wav"),
+                                QStringLiteral("take 4.AIF"), QStringLiteral("take 5.aiff")};
+  for (const QString& name : sessions) QVERIFY(QFile::copy(wav_, QDir(cases).filePath(name)));
+  QFile(QDir(cases).filePath(QStringLiteral("notes.TXT"))).open(QIODevice::WriteOnly);
+
+  // A session loaded: the dialog starts in its folder and lists every session there.
+  w.CloseFile();
+  QVERIFY(km::test::dropFiles(&w, {QDir(cases).filePath(QStringLiteral("TAKE.WAV"))}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  DialogSeen loaded;
+  loaded.waitFor = static_cast<int>(sessions.size());
+  answerFileDialog(QString(), &loaded);
+  w.mtdFileOpen();
+  QCOMPARE(loaded.folder, cases);
+  QStringList expected = sessions;
+  expected.sort();
+  QCOMPARE(loaded.listed, expected);
+  // No session (the cancel closed it): the folder of the last session loaded.
+  QVERIFY(!w.session.isLoaded());
+  DialogSeen last;
+  answerFileDialog(QString(), &last);
+  w.mtdFileOpen();
+  QCOMPARE(last.folder, cases);
+  // Another session loaded: its folder.
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.session.isLoaded(); }));
+  DialogSeen other;
+  answerFileDialog(wav_, &other);
+  w.mtdFileOpen();
+  QCOMPARE(other.folder, dir_.path());
+  QVERIFY(w.session.isLoaded());
+  // A window that never loaded a session: the home folder. (Its opening
+  // sequence would load the launch document, so it is left out here.)
+  MainWindow fresh;
+  DialogSeen none;
+  answerFileDialog(QString(), &none);
+  fresh.mtdFileOpen();
+  QCOMPARE(none.folder, QDir::homePath());
 }
 
 void MainRoadTest::aboutAndUpdateItems() {

@@ -6,8 +6,10 @@
 //
 // Run with KERFMILL_LIFECYCLE_CHILD set, this program is such a start: it
 // raises the start events for its arguments, prints what the main window
-// shows, optionally sets "XXL Zoom" (KERFMILL_CHILD_XXL), closes the window
-// and prints the event loop's exit code.
+// shows, optionally sets "XXL Zoom" (KERFMILL_CHILD_XXL), optionally writes
+// the regions under a file-size limit of KERFMILL_CHILD_FSIZE bytes and
+// prints the status line, closes the window and prints the event loop's exit
+// code.
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,14 +29,17 @@
 #include <QTextStream>
 #include <QTimeZone>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "LifecycleFixtures.h"
 #include "app/App.h"
+#include "app/ProcessSetup.h"
 #include "mainwindow/MainWindow.h"
 #include "session/FileTypes.h"
 
+using km::App;
 using km::test::ScopedConfigHome;
 
 namespace {
@@ -42,6 +47,7 @@ namespace {
 // ---- The child: one start of the program ----------------------------------
 
 int runChild(int argc, char** argv) {
+  km::PrepareProcess();
   km::FileTypes::Initialize();
   km::App app(argc, argv);
   km::RegisterMainWindow(app);
@@ -62,6 +68,17 @@ int runChild(int argc, char** argv) {
         out.flush();
         if (qEnvironmentVariableIsSet("KERFMILL_CHILD_XXL"))
           w.CheckBox4->setChecked(qEnvironmentVariableIntValue("KERFMILL_CHILD_XXL") != 0);
+        if (qEnvironmentVariableIsSet("KERFMILL_CHILD_FSIZE")) {
+          struct rlimit limit{};
+          ::getrlimit(RLIMIT_FSIZE, &limit);
+          limit.rlim_cur = static_cast<rlim_t>(qEnvironmentVariableIntValue("KERFMILL_CHILD_FSIZE"));
+          ::setrlimit(RLIMIT_FSIZE, &limit);
+          w.ExportCodeAllRegions();
+          out << "export=" << w.StaticText1->text() << '\n';
+          out.flush();
+          limit.rlim_cur = RLIM_INFINITY;
+          ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         w.close();
       },
       Qt::QueuedConnection);
@@ -78,13 +95,14 @@ struct ChildRun {
 // Starts this program as a child with `arguments`, in `workingDir`, with the
 // settings under `configHome`.
 ChildRun startProgram(const QStringList& arguments, const QString& workingDir, const QString& configHome,
-                      const QString& xxl = QString()) {
+                      const QString& xxl = QString(), const QString& fileSizeLimit = QString()) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("KERFMILL_LIFECYCLE_CHILD"), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
   if (!xxl.isEmpty()) env.insert(QStringLiteral("KERFMILL_CHILD_XXL"), xxl);
+  if (!fileSizeLimit.isEmpty()) env.insert(QStringLiteral("KERFMILL_CHILD_FSIZE"), fileSizeLimit);
   child.setProcessEnvironment(env);
   child.setWorkingDirectory(workingDir);
   child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -125,6 +143,9 @@ class OpenCloseTest : public QObject {
   void launchDocuments_data();
   void launchDocuments();
   void restartKeepsXXLZoom();
+  void settingsFileKinds_data();
+  void settingsFileKinds();
+  void writeUnderAFileSizeLimit();
 
  private:
   QTemporaryDir dir_;
@@ -395,6 +416,116 @@ void OpenCloseTest::restartKeepsXXLZoom() {
   ChildRun third = startProgram({}, dir_.path(), config.path());
   QCOMPARE(third.shown.value(QStringLiteral("xxl")), QStringLiteral("0"));
   QCOMPARE(third.shown.value(QStringLiteral("picture")), QStringLiteral("2544"));
+}
+
+void OpenCloseTest::settingsFileKinds_data() {
+  QTest::addColumn<QString>("kind");
+  for (const char* kind : {"link to a settings file", "link to the session", "FIFO", "link to a FIFO", "folder",
+                           "dangling link"})
+    QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// What stands at the settings path: only a regular file, or a link to one,
+// is read; only such a file is written, and never the loaded session file. In
+// every case the program starts at once and quits normally.
+void OpenCloseTest::settingsFileKinds() {
+  QFETCH(QString, kind);
+  ScopedConfigHome config;
+  const QDir folder(config.path());
+  QVERIFY(folder.mkpath(QStringLiteral("Kerfmill")));
+  const QString settings = App::SettingsFilePath();
+  const QString target = folder.filePath(kind.contains(QLatin1String("FIFO")) ? QStringLiteral("pipe")
+                                                                               : QStringLiteral("elsewhere.ini"));
+  const QString session = folder.filePath(QStringLiteral("session.wav"));
+  QVERIFY(QFile::copy(wav_, session));
+  QByteArray sessionBytes;
+  {
+    QFile file(session);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    sessionBytes = file.readAll();
+  }
+  QStringList arguments;
+  if (kind == QLatin1String("link to a settings file")) {
+    QVERIFY(!writeText(target, "[General]\nxxlzoom=1\n").isEmpty());
+    QVERIFY(QFile::link(target, settings));
+  } else if (kind == QLatin1String("link to the session")) {
+    QVERIFY(QFile::link(session, settings));
+    arguments << session;
+  } else if (kind == QLatin1String("FIFO")) {
+    QCOMPARE(::mkfifo(qPrintable(settings), 0600), 0);
+  } else if (kind == QLatin1String("link to a FIFO")) {
+    QCOMPARE(::mkfifo(qPrintable(target), 0600), 0);
+    QVERIFY(QFile::link(target, settings));
+  } else if (kind == QLatin1String("folder")) {
+    QVERIFY(folder.mkpath(QStringLiteral("Kerfmill/Kerfmill.ini")));
+  } else {
+    QVERIFY(QFile::link(target, settings));  // nothing stands at the target
+  }
+
+  // A FIFO would block the start for good; the child is waited for a while only.
+  const bool followed = kind == QLatin1String("link to a settings file");
+  const ChildRun run = startProgram(arguments, dir_.path(), config.path(), followed ? QStringLiteral("0") : QStringLiteral("1"));
+  QVERIFY2(run.finished, "the program did not start and quit");
+  QCOMPARE(run.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
+  // Read through the link to a regular file; anything else reads as no settings.
+  QCOMPARE(run.shown.value(QStringLiteral("xxl")), followed ? QStringLiteral("1") : QStringLiteral("0"));
+
+  const QFileInfo after(settings);
+  if (kind == QLatin1String("folder")) {
+    QVERIFY(after.isDir());
+  } else if (kind == QLatin1String("FIFO")) {
+    struct stat info{};
+    QCOMPARE(::lstat(qPrintable(settings), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+  } else {
+    // The link stays a link, to the same place.
+    QVERIFY(after.isSymLink());
+    QCOMPARE(after.symLinkTarget(), kind == QLatin1String("link to the session") ? session : target);
+  }
+  if (followed) {
+    // Saved through the link, into the file it leads to.
+    QSettings stored(target, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("xxlzoom")).toString(), QStringLiteral("0"));
+    QCOMPARE(stored.value(QStringLiteral("soundonoff")).toString(), QStringLiteral("0"));
+  }
+  if (kind == QLatin1String("link to a FIFO")) {
+    struct stat info{};
+    QCOMPARE(::lstat(qPrintable(target), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+  }
+  if (kind == QLatin1String("dangling link")) QVERIFY(!QFileInfo::exists(target));
+  if (kind == QLatin1String("link to the session")) QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("3"));
+  // The session file is never written.
+  QFile file(session);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.readAll() == sessionBytes);
+}
+
+// Under a file-size limit the kernel's SIGXFSZ would end the program in the
+// middle of "Write regions". The program ignores it: the write fails like any
+// other, the older region file stays, no temporary file is left, the program
+// goes on and quits normally.
+void OpenCloseTest::writeUnderAFileSizeLimit() {
+  ScopedConfigHome config;
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString session = QDir(folder.path()).filePath(QStringLiteral("take.wav"));
+  QVERIFY(QFile::copy(wav_, session));
+  const QString older = QDir(folder.path()).filePath(QStringLiteral("take_001.wav"));
+  QVERIFY(!writeText(older, "the first region of an earlier cut").isEmpty());
+
+  // 4 KiB: the header fits, the first region's 44100 samples do not.
+  const ChildRun run = startProgram({session}, dir_.path(), config.path(), QString(), QStringLiteral("4096"));
+  QVERIFY(run.finished);
+  QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("3"));
+  QCOMPARE(run.shown.value(QStringLiteral("export")), QStringLiteral("Sorry, could not write take_001.wav"));
+  QCOMPARE(run.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
+  QFile kept(older);
+  QVERIFY(kept.open(QIODevice::ReadOnly));
+  QCOMPARE(kept.readAll(), QByteArray("the first region of an earlier cut"));
+  // Nothing else in the folder: no temporary file, hidden or not.
+  QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+           QStringList({QStringLiteral("take.wav"), QStringLiteral("take_001.wav")}));
 }
 
 int main(int argc, char** argv) {

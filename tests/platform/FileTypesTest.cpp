@@ -70,6 +70,12 @@ TEST_F(FileTypesTest, DialogFilters) {
             "All supported files (*.[wW][aA][vV] *.[aA][iI][fF][fF] *.[aA][iI][fF] *.[aA][iI][fF][cC] "
             "*.[cC][dD][dD][aA]);;wavefiles (*.[wW][aA][vV]);;audio/aiff (*.[aA][iI][fF][fF] *.[aA][iI][fF] "
             "*.[aA][iI][fF][cC] *.[cC][dD][dD][aA])");
+  // Readable patterns: the extensions as registered, lower-cased, without dots.
+  using Patterns = km::FileTypeRegistry::Patterns;
+  EXPECT_EQ(reg.dialogFilter("wavefiles", Patterns::Readable), "wavefiles (*.wav)");
+  EXPECT_EQ(reg.dialogFilter("wavefiles;audio/aiff", Patterns::Readable),
+            "All supported files (*.wav *.aiff *.aif *.aifc *.cdda);;wavefiles (*.wav);;"
+            "audio/aiff (*.aiff *.aif *.aifc *.cdda)");
   // Unknown names, and a type without extensions, give no filter at all.
   EXPECT_EQ(reg.dialogFilter("txt"), "");
   EXPECT_EQ(reg.dialogFilter("SpecialFolder"), "");

@@ -1,0 +1,57 @@
+#pragma once
+// One program per user: a start with documents while the program already
+// runs hands its documents to that program and ends. The running program
+// takes each one as a document handed to it (App::Event_OpenDocument, which
+// never loads it) and brings its main window to the front.
+//
+// The two meet on a local socket in the user's runtime folder
+// (XDG_RUNTIME_DIR), which must belong to the user and be closed to everyone
+// else; the socket itself is reachable by the user alone, and the running
+// program talks only to peers of the same user. Without such a folder there is
+// no hand-over: every start runs on its own, as it always did.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace km {
+
+// The socket's path: <runtime folder>/kerfmill-documents. Empty when the
+// runtime folder is missing, no folder, not the user's own, or open to others.
+QString InstanceSocketPath();
+
+// Hands `documents` (command-line arguments: paths or file: addresses, made
+// absolute here, in this start's working folder) to the program that runs.
+// True when one took them; this start should then end. False when none runs
+// (nothing answers on the socket, or there is no socket path).
+bool HandOverToRunningProgram(const QStringList& documents);
+
+// The running program's end: listens on the socket for later starts.
+class InstanceServer : public QObject {
+  Q_OBJECT
+ public:
+  explicit InstanceServer(QObject* parent = nullptr);
+  ~InstanceServer() override;
+
+  // Starts listening. A socket file that nobody answers on (left by a program
+  // that ended without removing it) is removed first. False when there is no
+  // socket path, another program answers there, or the socket cannot be made.
+  bool listen();
+  bool isListening() const;
+
+ Q_SIGNALS:
+  // A later start handed over `count` documents; they have been passed to the
+  // application object and the main window is in front.
+  void documentsHandedOver(int count);
+
+ private:
+  void takeConnection();
+  void readFrom(QLocalSocket* peer);
+  QLocalServer* server_ = nullptr;
+};
+
+}  // namespace km

@@ -1,0 +1,262 @@
+// One program per user, with real processes: the program built by this tree,
+// started twice with documents, hands the second start's documents to the
+// first and ends; a socket left behind by a killed program is taken over; and
+// what the running program does with handed-over documents (they are not
+// loaded, the main window comes to the front), seen from inside a running
+// program that this test starts as a child.
+//
+// Run with KERFMILL_INSTANCE_CHILD set, this program is such a running
+// program: it starts the way main() does, listens, prints "listening=1",
+// minimises its window and, at the first hand-over, prints what the window
+// shows and quits.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "gui_lifecycle/LifecycleFixtures.h"
+#include "app/App.h"
+#include "app/InstanceChannel.h"
+#include "app/ProcessSetup.h"
+#include "mainwindow/MainWindow.h"
+#include "session/FileTypes.h"
+
+#ifndef KERFMILL_PROGRAM
+#error "the build names the program under test in KERFMILL_PROGRAM"
+#endif
+
+namespace {
+
+// ---- The child: a running program that reports a hand-over -----------------
+
+int runChild(int argc, char** argv) {
+  km::PrepareProcess();
+  km::FileTypes::Initialize();
+  km::App app(argc, argv);
+  km::InstanceServer server;
+  const bool listening = server.listen();
+  const QStringList documents = km::App::arguments().mid(1);
+  QTextStream out(stdout);
+  QObject::connect(&server, &km::InstanceServer::documentsHandedOver, &app, [&](int count) {
+    km::MainWindow& w = km::MainWindowInstance();
+    km::test::runUntil([&] { return w.isActiveWindow(); }, 5000);
+    out << "handed=" << count << '\n'
+        << "path=" << w.EditField1->text() << '\n'
+        << "session=" << QString::fromStdString(w.session.longfilename) << '\n'
+        << "remembered=" << QString::fromStdString(app.commandlinefolderitem.nativePath()) << '\n'
+        << "visible=" << int(w.isVisible()) << '\n'
+        << "minimized=" << int(w.isMinimized()) << '\n'
+        << "active=" << int(w.isActiveWindow()) << '\n';
+    out.flush();
+    w.close();
+  });
+  QMetaObject::invokeMethod(
+      &app,
+      [&app, &out, documents, listening] {
+        app.RaiseStartEvents(documents);
+        km::MainWindowInstance().showMinimized();
+        out << "listening=" << int(listening) << '\n';
+        out.flush();
+      },
+      Qt::QueuedConnection);
+  return km::App::exec();
+}
+
+// ---- The test's side -------------------------------------------------------
+
+QProcessEnvironment environment(const QString& runtime, const QString& config) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+  env.remove(QStringLiteral("KERFMILL_INSTANCE_CHILD"));
+  return env;
+}
+
+// Someone answers on the socket at `path`.
+bool answers(const QString& path) {
+  QLocalSocket probe;
+  probe.connectToServer(path);
+  return probe.waitForConnected(1000);
+}
+
+// The signals that `pid` ignores, from /proc.
+quint64 ignoredSignals(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("SigIgn:")) return line.mid(7).trimmed().toULongLong(nullptr, 16);
+  return 0;
+}
+
+QMap<QString, QString> linesOf(const QByteArray& output) {
+  QMap<QString, QString> shown;
+  for (const QString& line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0) shown.insert(line.left(eq), line.mid(eq + 1));
+  }
+  return shown;
+}
+
+}  // namespace
+
+class InstanceChannelTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init();
+  void cleanup();
+  void secondStartHandsOverAndEnds();
+  void socketOfAKilledProgramIsTakenOver();
+  void handedOverDocumentsAreNotLoaded_data();
+  void handedOverDocumentsAreNotLoaded();
+
+ private:
+  // Starts the program built by this tree with `arguments`.
+  void startProgram(QProcess& process, const QStringList& arguments);
+  QString socketPath() const { return QDir(runtime_->path()).filePath(QStringLiteral("kerfmill-documents")); }
+
+  std::unique_ptr<QTemporaryDir> runtime_, config_, files_;
+  QString first_, second_;
+};
+
+void InstanceChannelTest::init() {
+  runtime_ = std::make_unique<QTemporaryDir>();
+  config_ = std::make_unique<QTemporaryDir>();
+  files_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(runtime_->isValid() && config_->isValid() && files_->isValid());
+  // A runtime folder as the desktop makes it: the user's own, closed to others.
+  QVERIFY(QFile(runtime_->path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner));
+  first_ = QDir(files_->path()).filePath(QStringLiteral("first.wav"));
+  second_ = QDir(files_->path()).filePath(QStringLiteral("second take.wav"));
+  for (const QString& path : {first_, second_})
+    QCOMPARE(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"),
+                                                       QStringLiteral("8000"), QStringLiteral("-b"), QStringLiteral("16"),
+                                                       path, QStringLiteral("synth"), QStringLiteral("0.5"),
+                                                       QStringLiteral("sine"), QStringLiteral("440")}),
+             0);
+}
+
+void InstanceChannelTest::cleanup() { runtime_.reset(); }
+
+void InstanceChannelTest::startProgram(QProcess& process, const QStringList& arguments) {
+  process.setProcessEnvironment(environment(runtime_->path(), config_->path()));
+  process.setWorkingDirectory(files_->path());
+  process.start(QStringLiteral(KERFMILL_PROGRAM), arguments);
+  QVERIFY(process.waitForStarted());
+}
+
+void InstanceChannelTest::secondStartHandsOverAndEnds() {
+  QProcess first;
+  startProgram(first, {first_});
+  QVERIFY2(km::test::runUntil([&] { return answers(socketPath()); }, 20000), "the first program never listened");
+  // The socket: the user's alone.
+  struct stat info{};
+  QCOMPARE(::stat(QFile::encodeName(socketPath()).constData(), &info), 0);
+  QVERIFY(S_ISSOCK(info.st_mode));
+  QCOMPARE(info.st_uid, ::geteuid());
+  QCOMPARE(info.st_mode & (S_IRWXG | S_IRWXO), 0u);
+  // The program ignores SIGXFSZ, so that a file-size limit fails a write
+  // instead of ending it.
+  QVERIFY(ignoredSignals(first.processId()) & (quint64{1} << (SIGXFSZ - 1)));
+
+  // The second start, with a document named relative to its working folder.
+  QProcess second;
+  startProgram(second, {QStringLiteral("second take.wav")});
+  QVERIFY2(second.waitForFinished(20000), "the second start did not end");
+  QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(second.exitCode(), 0);
+  QCOMPARE(first.state(), QProcess::Running);
+
+  first.terminate();
+  QVERIFY(first.waitForFinished(20000));
+}
+
+void InstanceChannelTest::socketOfAKilledProgramIsTakenOver() {
+  QProcess crashed;
+  startProgram(crashed, {first_});
+  QVERIFY(km::test::runUntil([&] { return answers(socketPath()); }, 20000));
+  crashed.kill();
+  QVERIFY(crashed.waitForFinished(20000));
+  // The socket file stays behind, and nobody answers there.
+  QVERIFY(QFileInfo::exists(socketPath()));
+  QVERIFY(!answers(socketPath()));
+
+  // A start with a document finds nobody: it runs itself and listens in place
+  // of the dead program, so that the next start hands over to it.
+  QProcess next;
+  startProgram(next, {first_});
+  QVERIFY2(km::test::runUntil([&] { return answers(socketPath()); }, 20000), "the stale socket was not taken over");
+  QCOMPARE(next.state(), QProcess::Running);
+  QProcess later;
+  startProgram(later, {second_});
+  QVERIFY(later.waitForFinished(20000));
+  QCOMPARE(later.exitCode(), 0);
+  QCOMPARE(next.state(), QProcess::Running);
+  next.terminate();
+  QVERIFY(next.waitForFinished(20000));
+}
+
+void InstanceChannelTest::handedOverDocumentsAreNotLoaded_data() {
+  QTest::addColumn<bool>("firstHasDocument");
+  QTest::newRow("running with a session") << true;
+  QTest::newRow("running without one") << false;
+}
+
+void InstanceChannelTest::handedOverDocumentsAreNotLoaded() {
+  QFETCH(bool, firstHasDocument);
+  QProcess running;
+  QProcessEnvironment env = environment(runtime_->path(), config_->path());
+  env.insert(QStringLiteral("KERFMILL_INSTANCE_CHILD"), QStringLiteral("1"));
+  running.setProcessEnvironment(env);
+  running.setWorkingDirectory(files_->path());
+  running.start(QCoreApplication::applicationFilePath(), firstHasDocument ? QStringList{first_} : QStringList{});
+  QByteArray output;
+  QVERIFY2(km::test::runUntil(
+               [&] {
+                 output += running.readAllStandardOutput();
+                 return output.contains("listening=");
+               },
+               20000),
+           "the running program did not start");
+  QVERIFY(output.contains("listening=1"));
+
+  QProcess second;
+  startProgram(second, {second_});
+  QVERIFY(second.waitForFinished(20000));
+  QCOMPARE(second.exitCode(), 0);
+  QVERIFY(running.waitForFinished(20000));
+  output += running.readAllStandardOutput();
+  const QMap<QString, QString> shown = linesOf(output);
+  QCOMPARE(shown.value(QStringLiteral("handed")), QStringLiteral("1"));
+  // Not loaded: the session on screen stays as it was.
+  const QString loaded = firstHasDocument ? first_ : QString();
+  QCOMPARE(shown.value(QStringLiteral("path")), loaded);
+  QCOMPARE(shown.value(QStringLiteral("session")), loaded);
+  // Remembered only when nothing was, as a document handed to a running program is.
+  QCOMPARE(shown.value(QStringLiteral("remembered")), firstHasDocument ? first_ : second_);
+  // The main window in front.
+  QCOMPARE(shown.value(QStringLiteral("visible")), QStringLiteral("1"));
+  QCOMPARE(shown.value(QStringLiteral("minimized")), QStringLiteral("0"));
+  QCOMPARE(shown.value(QStringLiteral("active")), QStringLiteral("1"));
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet("KERFMILL_INSTANCE_CHILD")) return runChild(argc, argv);
+  km::FileTypes::Initialize();
+  km::App app(argc, argv);
+  InstanceChannelTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "InstanceChannelTest.moc"
