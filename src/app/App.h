@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/FileRef.h"
 
@@ -75,6 +76,11 @@ class App : public QApplication {
   // start (the main window registers itself here, so the application object
   // needs no window of its own).
   std::function<void()> showMainWindow;
+  // Brings the shown main window to the front (a document handed over by a
+  // second start), and the path of the session it has loaded (empty when
+  // none), which the settings are never written over. Set with showMainWindow.
+  std::function<void()> raiseMainWindow;
+  std::function<std::string()> loadedSessionPath;
 
   // ---- Settings store (QSettings, INI, under the XDG config folder) ----
   // Loads "SoundOnOff" and "XXLZoom" into their flags; a missing, empty or

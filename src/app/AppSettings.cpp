@@ -22,23 +22,18 @@
 #include <sys/stat.h>
 
 #include "app/App.h"
-#include "mainwindow/MainWindow.h"
 
 namespace km {
 
 namespace {
 
-// The file of a loaded session, in any main window.
+// The file of the loaded session, if one is loaded.
 bool isLoadedSessionFile(const struct stat& file) {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    const auto* window = qobject_cast<const MainWindow*>(widget);
-    if (!window || !window->session.isLoaded()) continue;
-    struct stat session{};
-    if (::stat(window->session.longfilename.c_str(), &session) == 0 && session.st_dev == file.st_dev &&
-        session.st_ino == file.st_ino)
-      return true;
-  }
-  return false;
+  const App& app = AppInstance();
+  const std::string path = app.loadedSessionPath ? app.loadedSessionPath() : std::string();
+  if (path.empty()) return false;
+  struct stat session{};
+  return ::stat(path.c_str(), &session) == 0 && session.st_dev == file.st_dev && session.st_ino == file.st_ino;
 }
 
 // The file the settings are read from and written to: the settings path, or

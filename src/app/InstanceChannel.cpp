@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "app/App.h"
-#include "mainwindow/MainWindow.h"
 
 namespace km {
 
@@ -149,11 +148,7 @@ void InstanceServer::readFrom(QLocalSocket* peer) {
   App& app = AppInstance();
   for (const QByteArray& path : paths) app.Event_OpenDocument(path.isEmpty() ? FileRef() : FileRef(path.toStdString()));
   if (paths.isEmpty()) app.Event_NewDocument();
-  MainWindow& window = MainWindowInstance();
-  window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-  window.show();
-  window.raise();
-  window.activateWindow();
+  if (app.raiseMainWindow) app.raiseMainWindow();
   peer->write(&kReceived, 1);
   peer->flush();
   peer->disconnectFromServer();

@@ -502,19 +502,33 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+namespace {
+// The main window once it exists; the callbacks below never make one.
+MainWindow* theMainWindow = nullptr;
+}  // namespace
+
 void RegisterMainWindow(App& app) {
   app.showMainWindow = [] { MainWindowInstance().show(); };
+  app.raiseMainWindow = [] {
+    MainWindow& window = MainWindowInstance();
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+  };
+  app.loadedSessionPath = []() -> std::string {
+    return theMainWindow && theMainWindow->session.isLoaded() ? theMainWindow->session.longfilename : std::string();
+  };
 }
 
 MainWindow& MainWindowInstance() {
   // Set before the open handler runs, so that code called from it reaches
   // this window instead of making a second one.
-  static MainWindow* window = nullptr;
-  if (!window) {
-    window = new MainWindow();
-    window->Event_Open();
+  if (!theMainWindow) {
+    theMainWindow = new MainWindow();
+    theMainWindow->Event_Open();
   }
-  return *window;
+  return *theMainWindow;
 }
 
 }  // namespace km

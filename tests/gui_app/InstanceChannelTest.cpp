@@ -42,6 +42,7 @@ int runChild(int argc, char** argv) {
   km::PrepareProcess();
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   km::InstanceServer server;
   const bool listening = server.listen();
   const QStringList documents = km::App::arguments().mid(1);
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("KERFMILL_INSTANCE_CHILD")) return runChild(argc, argv);
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   InstanceChannelTest test;
   return QTest::qExec(&test, argc, argv);
 }

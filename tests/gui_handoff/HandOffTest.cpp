@@ -154,6 +154,7 @@ QMessageBox* failureMessage(km::MainWindow& w) {
 int runChild(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   km::MenuBar1Instance();
   const QString session = km::App::arguments().value(1);
   QMetaObject::invokeMethod(
@@ -359,6 +360,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("KERFMILL_HANDOFF_CHILD")) return runChild(argc, argv);
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   HandOffTest test;
   return QTest::qExec(&test, argc, argv);
 }

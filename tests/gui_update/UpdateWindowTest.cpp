@@ -403,6 +403,7 @@ void UpdateWindowTest::menuItemRunsTheCheck() {
 int main(int argc, char** argv) {
   km::FileTypes::Initialize();
   km::App app(argc, argv);
+  km::RegisterMainWindow(app);
   UpdateWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }
