@@ -104,7 +104,8 @@ endfunction()
 #   - a QtWidgets header (<QWidget>, <QtWidgets/...>, any header name that
 #     lives in QtWidgets' include folder and not in QtGui's or QtCore's),
 #   - a window source (src/<folder>/gui/..., src/app, src/mainwindow, ...),
-#   - a header of another core folder whose library it does not link.
+#   - a header of another core folder whose library it does not link;
+# and when a file of src/app includes a header of src/mainwindow.
 # Call once, after every core library and kerfmill_gui exist.
 function(kerfmill_check_core_includes)
   get_property(libraries GLOBAL PROPERTY KERFMILL_CORE_LIBRARIES)
@@ -159,6 +160,10 @@ function(kerfmill_check_core_includes)
     file(GLOB files CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.cpp)
     list(APPEND scanned ${files})
   endforeach()
+  # The application object's folder is checked for one edge only: it never
+  # includes the main window's headers (the main window registers itself).
+  file(GLOB appFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.h ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
+  list(APPEND scanned ${appFiles})
   string(APPEND text "set(core_folders \"${coreFolders}\")\n")
   string(APPEND text "set(source_dir \"${PROJECT_SOURCE_DIR}/src\")\n")
   # Rewritten only when it changes, so that the check does not rerun after
