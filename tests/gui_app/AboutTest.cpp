@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "AppTestMain.h"
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/Pictures.h"
 #include "app/dlgabout.h"

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "AppTestMain.h"
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/DesktopEntry.h"
 #include "common/ScopedEnv.h"

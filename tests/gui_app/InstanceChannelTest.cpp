@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/WindowTestMain.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "app/App.h"
 #include "app/InstanceChannel.h"
@@ -254,11 +255,7 @@ void InstanceChannelTest::handedOverDocumentsAreNotLoaded() {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("KERFMILL_INSTANCE_CHILD")) return runChild(argc, argv);
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  InstanceChannelTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<InstanceChannelTest>(argc, argv);
 }
 
 #include "InstanceChannelTest.moc"

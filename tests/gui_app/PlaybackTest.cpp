@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "AppTestMain.h"
+#include "common/WindowTestMain.h"
 #include "app/wavPlayModule.h"
 #include "common/WavBytes.h"
 #include "platform/ByteBuffer.h"

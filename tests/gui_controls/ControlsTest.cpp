@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/Pictures.h"
 #include "gui_controls/SessionFixture.h"
@@ -657,11 +658,7 @@ class ControlsTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  ControlsTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<ControlsTest>(argc, argv);
 }
 
 #include "ControlsTest.moc"

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/dlgabout.h"
 #include "gui_controls/SessionFixture.h"
@@ -360,11 +361,7 @@ class LoadOptionsTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  LoadOptionsTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<LoadOptionsTest>(argc, argv);
 }
 
 #include "LoadOptionsTest.moc"

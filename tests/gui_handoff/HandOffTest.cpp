@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "common/ScopedEnv.h"
 #include "gui_controls/SessionFixture.h"
@@ -358,11 +359,7 @@ void HandOffTest::brokenCompanionIsReported() {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsSet("KERFMILL_HANDOFF_CHILD")) return runChild(argc, argv);
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  HandOffTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<HandOffTest>(argc, argv);
 }
 
 #include "HandOffTest.moc"

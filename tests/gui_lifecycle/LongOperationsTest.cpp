@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/WindowTestMain.h"
 #include "LifecycleFixtures.h"
 #include "app/App.h"
 #include "common/OpenWindow.h"
@@ -452,11 +453,7 @@ void LongOperationsTest::busyGuardDuringALoad() {
 }
 
 int main(int argc, char** argv) {
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  LongOperationsTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<LongOperationsTest>(argc, argv);
 }
 
 #include "LongOperationsTest.moc"

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/WindowTestMain.h"
 #include "LifecycleFixtures.h"
 #include "app/App.h"
 #include "app/dlgabout.h"
@@ -560,11 +561,7 @@ void MainRoadTest::quitItemClosesTheWindowAndSavesTheSettings() {
 }
 
 int main(int argc, char** argv) {
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  MainRoadTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<MainRoadTest>(argc, argv);
 }
 
 #include "MainRoadTest.moc"

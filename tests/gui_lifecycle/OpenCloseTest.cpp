@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/WindowTestMain.h"
 #include "LifecycleFixtures.h"
 #include "app/App.h"
 #include "app/ProcessSetup.h"
@@ -532,11 +533,7 @@ int main(int argc, char** argv) {
   // Build times read the same everywhere: UTC.
   qputenv("TZ", "UTC");
   if (qEnvironmentVariableIsSet("KERFMILL_LIFECYCLE_CHILD")) return runChild(argc, argv);
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  OpenCloseTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<OpenCloseTest>(argc, argv);
 }
 
 #include "OpenCloseTest.moc"

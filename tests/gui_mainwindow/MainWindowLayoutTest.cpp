@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/Pictures.h"
 #include "common/ControlChecks.h"
@@ -646,10 +647,6 @@ void MainWindowLayoutTest::bindings() {
 // The single main window runs its opening sequence, which needs the
 // application object: made here the way the program makes it.
 int main(int argc, char** argv) {
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  MainWindowLayoutTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<MainWindowLayoutTest>(argc, argv);
 }
 #include "MainWindowLayoutTest.moc"

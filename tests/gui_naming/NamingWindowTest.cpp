@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <sys/stat.h>
 
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
@@ -419,11 +420,7 @@ void NamingWindowTest::openKeepsTheTopOnTheScreen() {
 }
 
 int main(int argc, char** argv) {
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  NamingWindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<NamingWindowTest>(argc, argv);
 }
 
 #include "NamingWindowTest.moc"

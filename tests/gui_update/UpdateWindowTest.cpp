@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
@@ -401,11 +402,7 @@ void UpdateWindowTest::menuItemRunsTheCheck() {
 }
 
 int main(int argc, char** argv) {
-  km::FileTypes::Initialize();
-  km::App app(argc, argv);
-  km::RegisterMainWindow(app);
-  UpdateWindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return km::test::windowTestMain<UpdateWindowTest>(argc, argv);
 }
 
 #include "UpdateWindowTest.moc"
