@@ -18,8 +18,6 @@ namespace km {
 
 // ---- Control handlers -----------------------------------------------------
 
-void MainWindow::PushButton7_Action(QPushButton*) {}
-
 void MainWindow::PushButton8_Action(QPushButton*) {}
 
 void MainWindow::btnToLoopmere_Action(QPushButton*) {}
