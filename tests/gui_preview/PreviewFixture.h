@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "app/App.h"
+#include "gui_app/AppTestMain.h"
 #include "gui_controls/SessionFixture.h"
 #include "mainwindow/MainWindow.h"
 #include "preview/dlgTestSession.h"
 #include "preview/dlgZoomStart.h"
-#include "session/FileTypes.h"
 
 namespace km::test {
 
@@ -47,12 +47,3 @@ inline void clickWaveform(MainWindow& w, int x) {
 }
 
 }  // namespace km::test
-
-#define KERFMILL_PREVIEW_TEST_MAIN(TestClass) \
-  int main(int argc, char** argv) {           \
-    km::FileTypes::Initialize();              \
-    km::App app(argc, argv);                  \
-    km::RegisterMainWindow(app);              \
-    TestClass test;                           \
-    return QTest::qExec(&test, argc, argv);   \
-  }

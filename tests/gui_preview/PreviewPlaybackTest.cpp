@@ -161,5 +161,5 @@ class PreviewPlaybackTest : public QObject {
   }
 };
 
-KERFMILL_PREVIEW_TEST_MAIN(PreviewPlaybackTest)
+KERFMILL_APP_TEST_MAIN(PreviewPlaybackTest)
 #include "PreviewPlaybackTest.moc"

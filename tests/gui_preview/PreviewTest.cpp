@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "PreviewFixture.h"
+#include "common/PixelRows.h"
 #include "app/wavPlayModule.h"
 #include "mainwindow/BusyGuard.h"
 #include "platform/Progress.h"
@@ -28,15 +29,7 @@ namespace {
 constexpr QRgb kGrey = 0xFFC0C0C0u, kBlack = 0xFF000000u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu,
                kFrameGrey = 0xFF808080u, kRed = 0xFFFF0000u;
 
-std::pair<int, int> rowsOf(const QImage& p, int x, QRgb colour) {
-  int first = -1, last = -1;
-  for (int y = 0; y < p.height(); ++y) {
-    if (p.pixel(x, y) != colour) continue;
-    if (first < 0) first = y;
-    last = y;
-  }
-  return {first, last};
-}
+using km::test::rowsOf;
 
 bool hasColour(const QImage& p, QRgb colour) {
   for (int y = 0; y < p.height(); ++y)
@@ -696,5 +689,5 @@ class PreviewTest : public QObject {
   }
 };
 
-KERFMILL_PREVIEW_TEST_MAIN(PreviewTest)
+KERFMILL_APP_TEST_MAIN(PreviewTest)
 #include "PreviewTest.moc"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/PixelRows.h"
 #include "common/SessionFixture.h"
 #include "preview/core/PreviewPictures.h"
 #include "preview/core/PreviewTexts.h"
@@ -20,23 +21,9 @@ namespace {
 constexpr QRgb kGrey = 0xFFC0C0C0u, kBlack = 0xFF000000u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu,
                kFrameGrey = 0xFF808080u;
 
-// Rows of column x in the given colour: first and last (-1 when none).
-std::pair<int, int> rowsOf(const QImage& p, int x, QRgb colour) {
-  int first = -1, last = -1;
-  for (int y = 0; y < p.height(); ++y) {
-    if (p.pixel(x, y) != colour) continue;
-    if (first < 0) first = y;
-    last = y;
-  }
-  return {first, last};
-}
+using km::test::rowsOf;
 
-int countColour(const QImage& p, QRgb colour) {
-  int n = 0;
-  for (int y = 0; y < p.height(); ++y)
-    for (int x = 0; x < p.width(); ++x) n += p.pixel(x, y) == colour;
-  return n;
-}
+using km::test::countColour;
 
 // The sunken frame: grey top row and left column, white bottom row and right column.
 void expectFrame(const QImage& p) {
