@@ -385,6 +385,14 @@ class PreviewTest : public QObject {
     QVERIFY(!f.w.Event_KeyDown(QString(QChar(31))));
   }
 
+  void mouseExitRestoresTheArrow() {
+    LoadedWindow f;
+    f.w.setCursor(Qt::CrossCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&f.w, &leave);
+    QCOMPARE(f.w.cursor().shape(), Qt::ArrowCursor);
+  }
+
   // ---- Closing ---------------------------------------------------------------------
 
   void closingThePreviewClosesBoth() {
@@ -548,6 +556,8 @@ class PreviewTest : public QObject {
     }
     QVERIFY(km::test::pressPreview(f.w));
     preview()->CheckBox1->setChecked(false);
+    // A 20-bit session is held, shown and played as 24 bits.
+    QCOMPARE(preview()->GroupBox1->title(), QStringLiteral("Waveform (%1 Bit, 2 Channels)").arg(bits));
     km::test::clickRow(1);
     QCOMPARE(preview()->EditField1->text(), QStringLiteral("take_002.wav"));
     const std::string alone = dir.file("alone.wav");
