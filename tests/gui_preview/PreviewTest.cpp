@@ -294,8 +294,9 @@ class PreviewTest : public QObject {
     // the marker stands at x 115; the note's half-scale square wave (16384)
     // reaches rows 0 and 177 at gain 2, which are the frame's.
     for (int x = 5; x < 100; x += 7) QCOMPARE(z.pixel(x, 89), kBlack);
-    QCOMPARE(z.pixel(115, 40), kBlue);
-    QCOMPARE(z.pixel(115, 140), kBlack == z.pixel(115, 140) ? kBlack : kBlue);
+    // The marker covers the step from silence up to the note; the note's
+    // first half period is drawn on the frame's edge row.
+    for (int y = 1; y < 177; ++y) QCOMPARE(z.pixel(115, y), kBlue);
     QCOMPARE(rowsOf(z, 170, kBlack), std::make_pair(1, 176));  // vertical edges of the square wave
     // The canvas shows the same picture.
     QCOMPARE(zoomStart()->Canvas1->grab().toImage().convertToFormat(QImage::Format_RGB32),
