@@ -24,6 +24,7 @@
 #include "app/App.h"
 #include "app/wavPlayModule.h"
 #include "export/RegionWriter.h"
+#include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindowPort.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "mainwindow/Workspace.h"
@@ -224,7 +225,10 @@ void dlgTestSession::Event_Resizing() { win1IsResizing = true; }
 void dlgTestSession::Event_Resized() {
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(Qt::white);
-  DrawNewItem(true);
+  // While a long operation works on the session, the picture made before is
+  // shown at the new size; the operation's own refill draws it anew.
+  if (BusyGuard::active()) GrafikZeigen();
+  else DrawNewItem(true);
   win1IsResizing = false;
 }
 

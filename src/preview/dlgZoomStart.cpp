@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "app/App.h"
+#include "mainwindow/BusyGuard.h"
 #include "mainwindow/KeyText.h"
 #include "mainwindow/MainWindowPort.h"
 #include "mainwindow/PreviewPort.h"
@@ -81,7 +82,10 @@ void dlgZoomStart::Event_Open() {
 
 void dlgZoomStart::Event_Resizing() {
   remakeOffscreen();
-  main_.FuelleZoomStart();
+  // While a long operation works on the session, the picture made before is
+  // shown at the new size; the operation's own refill draws it anew.
+  if (BusyGuard::active()) DrawTheLines();
+  else main_.FuelleZoomStart();
 }
 
 void dlgZoomStart::Event_Resized() { Event_Resizing(); }

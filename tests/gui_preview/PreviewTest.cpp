@@ -675,6 +675,9 @@ class PreviewTest : public QObject {
         QTest::mouseClick(p->PushButton3, Qt::LeftButton);
         km::test::clickRow(2);
         QTest::keyClick(&f.w, Qt::Key_Down);
+        // Resizes come through; they only stretch the pictures made before.
+        p->resize(300, 450);
+        zoomStart()->resize(300, 260);
         QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
         selectedDuring = f.w.selecteditemnumber;
         playedDuring = p->kartoffelpuffer != nullptr;
@@ -690,6 +693,10 @@ class PreviewTest : public QObject {
     QVERIFY(!playedDuring);
     QCOMPARE(dialogs, 0);
     QCOMPARE(f.w.session.longfilename, large);
+    // The load's refill drew both pictures at the new sizes.
+    QCOMPARE(f.w.ws.ZoomImage.size(), QSize(300, 238));
+    QCOMPARE(p->offscreenCanvasTestSession.size(), QSize(271, 211));
+    QCOMPARE(f.w.ws.drawingregion.size(), QSize(271, 211));
     // Afterwards the preview works again.
     QVERIFY(f.w.regions.count() >= 2);
     QCOMPARE(p->ListBox1->count(), int(f.w.regions.count()));
