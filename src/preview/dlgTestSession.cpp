@@ -30,6 +30,7 @@
 #include "mainwindow/Workspace.h"
 #include "platform/FileTypeRegistry.h"
 #include "platform/Progress.h"
+#include "preview/core/PreviewPictures.h"
 #include "preview/core/PreviewTexts.h"
 #include "preview/dlgZoomStart.h"
 
@@ -207,7 +208,7 @@ void dlgTestSession::Event_Open() {
   win1IsResizing = false;
   ws().selection.dlgTestistan = true;
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
-  offscreenCanvasTestSession.fill(Qt::white);
+  offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
   ListBox1->setFocus();
   ws().preview = this;
@@ -224,7 +225,7 @@ void dlgTestSession::Event_Resizing() { win1IsResizing = true; }
 
 void dlgTestSession::Event_Resized() {
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
-  offscreenCanvasTestSession.fill(Qt::white);
+  offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   // While a long operation works on the session, the picture made before is
   // shown at the new size; the operation's own refill draws it anew.
   if (BusyGuard::active()) GrafikZeigen();

@@ -15,6 +15,7 @@
 #include "mainwindow/PreviewPort.h"
 #include "mainwindow/WaveformCanvas.h"
 #include "mainwindow/Workspace.h"
+#include "preview/core/PreviewPictures.h"
 #include "preview/dlgTestSession.h"
 
 namespace km {
@@ -69,7 +70,7 @@ void dlgZoomStart::layoutControls() {
 
 void dlgZoomStart::remakeOffscreen() {
   offScreendlgZoomStartCanvas = QImage(Canvas1->size(), QImage::Format_RGB32);
-  offScreendlgZoomStartCanvas.fill(QColor::fromRgb(0xC0, 0xC0, 0xC0));
+  offScreendlgZoomStartCanvas.fill(QColor::fromRgb(kPreviewBackground));
 }
 
 // ---- Window events ------------------------------------------------------------
