@@ -279,6 +279,27 @@ class PreviewTest : public QObject {
     preview()->close();
   }
 
+  // Ctrl-clicking the chosen row leaves no row chosen: the selection goes
+  // everywhere and the list is rebuilt.
+  void deselectingTheRowClearsTheSelection() {
+    LoadedWindow f;
+    QVERIFY(f.load(standard_));
+    QVERIFY(km::test::pressPreview(f.w));
+    km::test::clickRow(2);
+    QVERIFY(preview()->kartoffelpuffer);  // Autoplay played it
+    QListWidget* list = preview()->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(list->count(), 5);
+    QCOMPARE(preview()->selectedRow(), -1);
+    QCOMPARE(f.w.selecteditemnumber, int64_t{0});
+    QCOMPARE(f.w.range.xstart, int64_t{0});
+    QCOMPARE(f.w.range.xend, int64_t{0});
+    QVERIFY(!f.w.ClickedFromListbox);
+    QVERIFY(!km::wavPlayModule::HasCurrentSound());
+    QVERIFY(!hasColour(f.w.zoom.drawingpicture, kRed));
+    preview()->close();
+  }
+
   // ---- Zoom start ----------------------------------------------------------------
 
   void zoomStartShowsTheStart() {
