@@ -22,6 +22,13 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L core -j "$jobs" --output-on-failure
 
+echo "== Preview playback under ASan + UBSan (closing the preview while a region plays)"
+cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKERFMILL_SANITIZE=ON -DKERFMILL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan-gui -j "$jobs" --target gui_preview_playback
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan-gui -R '^gui_preview_playback$' --output-on-failure
+
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== Fuzz targets (60 s each)"
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKERFMILL_WERROR=ON \

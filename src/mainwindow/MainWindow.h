@@ -38,6 +38,8 @@ class QDateTime;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QKeyEvent;
+class QMoveEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -182,7 +184,9 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   void SelectedRegion(int64_t n) override;
   // While the preview is open: drops the selection, stops playback and
   // refills the preview. Leaves xstart/xend and the overview picture alone.
-  void TestDlgAktuellHalten();
+  void TestDlgAktuellHalten() override;
+  // The selected region mapped afresh (see MainWindowPort).
+  RegionByteRange mapSelectedRegion() override;
   // Refills the open preview: its region list (unless the selection came from
   // that list), the selected region's view and its caption. A selection
   // beyond the regions is reset to 0 here.
@@ -267,6 +271,16 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // Run once by MainWindowInstance() after construction, and by a close.
   virtual void Event_Open();
   virtual void Event_Close();
+  // A key typed in the window (the arrows as characters 28 to 31): while the
+  // preview is open it goes to the preview's arrow-key stepping, whose answer
+  // is returned; otherwise false. Arrow keys typed while the focus is on the
+  // path field, a button or a check box come here too.
+  virtual bool Event_KeyDown(const QString& key);
+  // The pointer left the window: the window's cursor back to the arrow.
+  virtual void Event_MouseExit();
+  // The window moved: nothing of the program's own (the preview windows
+  // follow as child windows).
+  virtual void Event_Moved();
 
   // ---- Control handlers, in binding order --------------------------------
   virtual void ScrollBar1_ValueChanged(QScrollBar* control);
@@ -306,8 +320,15 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   void dropEvent(QDropEvent* event) override;
   // Shows the tooltips of the controls word-wrapped.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
+  // Arrow keys typed on the path field, a button or a check box go to
+  // Event_KeyDown first (installed once, by the first "Preview").
+  void routeArrowKeysToPreview();
+  bool arrowKeysRouted_ = false;
   // Ends a load that failed part way: Cancel and the bar hidden, the session
   // closed, `message` in the status line.
   void abandonLoad(const std::string& message);

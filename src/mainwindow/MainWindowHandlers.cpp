@@ -19,8 +19,6 @@ namespace km {
 
 // ---- Control handlers -----------------------------------------------------
 
-void MainWindow::PushButton7_Action(QPushButton*) {}
-
 void MainWindow::PushButton8_Action(QPushButton*) {
   // The naming window, made on first use, shown in front and not modal.
   dlgSampleCD& naming = dlgSampleCDInstance();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "export/RegionRange.h"
 #include "export/RegionWriter.h"
 
 class QWidget;
@@ -37,6 +38,11 @@ class MainWindowPort {
 
   // ---- Operations of the main window ------------------------------------
   virtual void SelectedRegion(int64_t n) = 0;   // select region n, or clear
+  virtual void TestDlgAktuellHalten() = 0;      // drop the selection, refill the open preview
+  // Maps the selected region afresh to its byte range (xstart, xend) and
+  // returns it; an empty range, xstart/xend left alone, when no region is
+  // selected or the selection names no region of the list.
+  virtual RegionByteRange mapSelectedRegion() = 0;
   virtual void FuelledlgTestSession() = 0;      // refill the open preview
   virtual void berechneschnittpunkte() = 0;     // detect the regions again
   virtual void ZeichneGrafik() = 0;             // redraw waveform and boxes, show them

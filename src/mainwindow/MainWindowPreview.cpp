@@ -1,14 +1,46 @@
 // The pictures that the main window makes for the preview and the zoom-start
-// window.
+// window, and the fresh mapping of the selected region that playback, the
+// export of one region and the zoom-start view use.
 
+#include <QSlider>
+
+#include "export/RegionRange.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PreviewPort.h"
+#include "mainwindow/WaveformCanvas.h"
+#include "preview/core/PreviewPictures.h"
+#include "preview/dlgZoomStart.h"
 
 namespace km {
 
-void MainWindow::ZeichneRegiondlgTestSession() {}
+RegionByteRange MainWindow::mapSelectedRegion() {
+  const int64_t n = selecteditemnumber;
+  if (n < 1 || n > regions.count() || !ws.hasSamples()) return {};
+  const auto i = static_cast<size_t>(n);
+  range = mapRegionToBytes(session, overview.lastCell(), regions.startpunkte[i], regions.endpunkte[i],
+                           detection.xTreshold);
+  return range;
+}
 
-void MainWindow::FuelleZoomStart() {}
+void MainWindow::ZeichneRegiondlgTestSession() {
+  // The picture has the size of the preview's canvas; without a preview
+  // there is nothing to size it by.
+  if (!ws.preview) return;
+  const QSize size = ws.preview->canvasSize();
+  ws.drawingregion = regionPicture(size.width(), size.height(), overview, regions, selecteditemnumber,
+                                   zoom.GrafikOversampling, Canvas1->height());
+}
 
-void MainWindow::LoescheZoomStart() {}
+void MainWindow::FuelleZoomStart() {
+  // Makes the zoom-start window again when the user closed it alone.
+  dlgZoomStart& window = dlgZoomStartInstance(*this);
+  // The start as the selected region maps now.
+  if (selecteditemnumber >= 1) mapSelectedRegion();
+  ws.ZoomImage = zoomStartPicture(window.Canvas1->width(), window.Canvas1->height(), session, selecteditemnumber,
+                                  range.xstart, window.Slider1->value());
+  window.DrawTheLines();
+}
+
+void MainWindow::LoescheZoomStart() { clearZoomStartPicture(ws.ZoomImage); }
 
 }  // namespace km

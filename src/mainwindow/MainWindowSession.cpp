@@ -146,7 +146,13 @@ void MainWindow::CloseFile() {
   // control's handler finds a session to work on.
   StandardEinstellungen();
   ZoomEinstellungen();
-  if (dlgTestistan) FuelledlgTestSession();
+  if (dlgTestistan) {
+    // The open preview windows show the empty state.
+    FuelledlgTestSession();
+    FuelleZoomStart();
+    ZeichneRegiondlgTestSession();
+    if (ws.preview) ws.preview->GrafikZeigen();
+  }
   PushButton4->setText(QStringLiteral("Normalize"));
   ScrollBar1->setEnabled(false);
   ScrollBar1->setValue(0);

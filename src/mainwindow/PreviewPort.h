@@ -4,6 +4,7 @@
 // when it closes; with none registered the main window's preview calls do
 // nothing.
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +26,11 @@ class PreviewPort {
   // Brings the preview up to date with the selection; `force` draws again even
   // when the preview drew that region last.
   virtual void DrawNewItem(bool force) = 0;
+  // Shows the main window's region picture (drawingregion) on the preview's
+  // canvas, stretched over it.
+  virtual void GrafikZeigen() = 0;
+  // The size of the preview's canvas: the size of the region picture.
+  virtual QSize canvasSize() const = 0;
   // Stops the preview's playback, if any.
   virtual void StopSound() = 0;
   // Arrow-key stepping through the region list; the key as one character.

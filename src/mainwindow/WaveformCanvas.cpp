@@ -1,5 +1,7 @@
 #include "mainwindow/WaveformCanvas.h"
 
+#include "mainwindow/KeyText.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -40,7 +42,7 @@ void WaveformCanvas::leaveEvent(QEvent* event) {
 }
 
 void WaveformCanvas::keyPressEvent(QKeyEvent* event) {
-  if (onKeyDown && onKeyDown(event->text())) {
+  if (onKeyDown && onKeyDown(keyText(*event))) {
     event->accept();
     return;
   }

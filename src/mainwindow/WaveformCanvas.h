@@ -24,7 +24,8 @@ class WaveformCanvas : public QWidget {
   std::function<void(int x, int y)> onMouseMove;
   // The pointer left the canvas.
   std::function<void()> onMouseExit;
-  // A key typed while the canvas has the focus, as its text; true consumes it.
+  // A key typed while the canvas has the focus, as its text (KeyText.h: the
+  // arrows as characters 28 to 31); true consumes it.
   std::function<bool(const QString& key)> onKeyDown;
 
  protected:

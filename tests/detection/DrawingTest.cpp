@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SessionFixtures.h"
+#include "common/PixelRows.h"
 #include "detection/WaveformDrawing.h"
 
 using km::OverviewBuffers;
@@ -38,25 +39,9 @@ struct Scene {
   }
 };
 
-// Rows of column x in the given colour, as the first and last such row (-1 when none).
-std::pair<int, int> rowsOf(const QImage& p, int x, QRgb colour) {
-  int first = -1, last = -1;
-  for (int y = 0; y < p.height(); ++y) {
-    if (p.pixel(x, y) != colour) continue;
-    if (first < 0) first = y;
-    last = y;
-  }
-  return {first, last};
-}
+using km::test::rowsOf;
 
-int countColour(const QImage& p, QRgb colour, QRect area) {
-  int n = 0;
-  area = area.intersected(p.rect());
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) n += p.pixel(x, y) == colour;
-  return n;
-}
-int countColour(const QImage& p, QRgb colour) { return countColour(p, colour, p.rect()); }
+using km::test::countColour;
 
 }  // namespace
 

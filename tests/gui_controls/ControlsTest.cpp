@@ -354,8 +354,8 @@ class ControlsTest : public QObject {
     QVERIFY(colouredInRow(f.w.zoom.drawingpicture, 0x0000FF).contains(red.first()));
   }
 
-  // With the preview closed the click presses "Preview" first; until that
-  // button opens a preview, the click selects nothing.
+  // With the preview closed the click presses "Preview" first, which opens
+  // the preview, and then selects.
   void clickWithPreviewClosedPressesPreview() {
     LoadedWindow f;
     QVERIFY(f.load(standard_));
@@ -363,11 +363,12 @@ class ControlsTest : public QObject {
     const auto [s1, e1] = f.region(1);
     clickCanvas(f.w, static_cast<int>((s1 + e1) / 2 / 64));
     QCOMPARE(preview.count(), 1);
-    QCOMPARE(f.w.selecteditemnumber, int64_t{0});
-    f.w.dlgTestistan = true;
-    clickCanvas(f.w, static_cast<int>((s1 + e1) / 2 / 64));
-    QCOMPARE(preview.count(), 1);  // open: not pressed again
+    QVERIFY(f.w.dlgTestistan);
     QCOMPARE(f.w.selecteditemnumber, int64_t{1});
+    const auto [s2, e2] = f.region(2);
+    clickCanvas(f.w, static_cast<int>((s2 + e2) / 2 / 64));
+    QCOMPARE(preview.count(), 1);  // open: not pressed again
+    QCOMPARE(f.w.selecteditemnumber, int64_t{2});
   }
 
   void pointerAndKeys() {

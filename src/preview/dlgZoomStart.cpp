@@ -1,0 +1,170 @@
+// The zoom-start window: layout, window events and the copy of the main
+// window's zoom-start picture onto its canvas.
+
+#include "preview/dlgZoomStart.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSlider>
+
+#include "app/App.h"
+#include "mainwindow/BusyGuard.h"
+#include "mainwindow/KeyText.h"
+#include "mainwindow/MainWindowPort.h"
+#include "mainwindow/PreviewPort.h"
+#include "mainwindow/WaveformCanvas.h"
+#include "mainwindow/Workspace.h"
+#include "preview/core/PreviewPictures.h"
+#include "preview/dlgTestSession.h"
+
+namespace km {
+
+namespace {
+dlgZoomStart* theInstance = nullptr;
+}  // namespace
+
+dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+      main_(mainWindow) {
+  setObjectName(QStringLiteral("dlgZoomStart"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Zoom Start"));
+  resize(kMinWidth, kMinHeight);
+  setMinimumSize(kMinWidth, kMinHeight);
+  setMaximumSize(32000, 32000);
+
+  Canvas1 = new WaveformCanvas(this);
+  Canvas1->setObjectName(QStringLiteral("Canvas1"));
+  Canvas1->setMouseTracking(false);
+  Canvas1->setFocusPolicy(Qt::NoFocus);
+  Canvas1->setToolTip(QStringLiteral("Start zoom\n\nDisplays the waveform around the currently selected startpoint. "
+                                     "Graphic shows a mixed to mono waveform."));
+  Canvas1->onPaint = [this](QPainter& g, const QRegion& areas) { Canvas1_Paint(Canvas1, g, areas); };
+
+  Slider1 = new QSlider(Qt::Horizontal, this);
+  Slider1->setObjectName(QStringLiteral("Slider1"));
+  Slider1->setRange(2, 30);
+  Slider1->setValue(2);
+  Slider1->setSingleStep(1);
+  Slider1->setPageStep(4);
+  Slider1->setTracking(true);
+  Slider1->setTickPosition(QSlider::NoTicks);
+  Slider1->setToolTip(QStringLiteral("Zoom amount\n\nAdjusts the vertical zoom of the startpoint display."));
+  // Hooked after its start value is set: making the window renders nothing.
+  connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });
+  layoutControls();
+}
+
+dlgZoomStart::~dlgZoomStart() {
+  if (theInstance == this) theInstance = nullptr;
+  if (!closed_ && opened_) AppInstance().boolVisibledlgZoomStart = false;
+}
+
+void dlgZoomStart::layoutControls() {
+  const int dw = width() - kMinWidth, dh = height() - kMinHeight;
+  Canvas1->setGeometry(0, 0, 230 + dw, 178 + dh);
+  Slider1->setGeometry(0, 180 + dh, 230 + dw, 22);
+}
+
+void dlgZoomStart::remakeOffscreen() {
+  offScreendlgZoomStartCanvas = QImage(Canvas1->size(), QImage::Format_RGB32);
+  offScreendlgZoomStartCanvas.fill(QColor::fromRgb(kPreviewBackground));
+}
+
+// ---- Window events ------------------------------------------------------------
+
+void dlgZoomStart::Event_Open() {
+  AppInstance().boolVisibledlgZoomStart = true;
+  remakeOffscreen();
+  opened_ = true;
+}
+
+void dlgZoomStart::Event_Resizing() {
+  remakeOffscreen();
+  // While a long operation works on the session, the picture made before is
+  // shown at the new size; the operation's own refill draws it anew.
+  if (BusyGuard::active()) DrawTheLines();
+  else main_.FuelleZoomStart();
+}
+
+void dlgZoomStart::Event_Resized() { Event_Resizing(); }
+
+void dlgZoomStart::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutControls();
+  // There is no separate end of a resize here: every step does the work of both.
+  if (opened_ && !closed_) Event_Resized();
+}
+
+bool dlgZoomStart::Event_KeyDown(const QString& key) {
+  Workspace& ws = main_.workspace();
+  if (!ws.selection.dlgTestistan || !ws.preview) return false;
+  return ws.preview->reagiereAufTastatur(key);
+}
+
+void dlgZoomStart::keyPressEvent(QKeyEvent* event) {
+  if (Event_KeyDown(keyText(*event))) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void dlgZoomStart::Event_Close() {
+  if (closed_) return;
+  closed_ = true;
+  App& app = AppInstance();
+  if (app.boolVisibledlgTestSession) {
+    if (dlgTestSession* preview = existingTestSession()) app.LoeseZweiFenster(preview, this);
+  }
+  app.boolVisibledlgZoomStart = false;
+  if (theInstance == this) theInstance = nullptr;
+}
+
+void dlgZoomStart::closeEvent(QCloseEvent* event) {
+  Event_Close();
+  QWidget::closeEvent(event);
+}
+
+// ---- Drawing ------------------------------------------------------------------
+
+void dlgZoomStart::Slider1_ValueChanged(QSlider*) { main_.FuelleZoomStart(); }
+
+void dlgZoomStart::DrawTheLines() {
+  if (offScreendlgZoomStartCanvas.isNull()) return;
+  const QImage& picture = main_.workspace().ZoomImage;
+  if (!picture.isNull()) {
+    QPainter g(&offScreendlgZoomStartCanvas);
+    g.drawImage(offScreendlgZoomStartCanvas.rect(), picture);
+  }
+  // A paint that called this draws the fresh picture itself.
+  if (!painting_) Canvas1->update();
+}
+
+void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
+  Workspace& ws = main_.workspace();
+  if (!ws.session.longfilename.empty()) {
+    painting_ = true;
+    if (ws.selection.selecteditemnumber < 1) main_.LoescheZoomStart();
+    DrawTheLines();
+    painting_ = false;
+  }
+  g.drawImage(QPoint(0, 0), offScreendlgZoomStartCanvas);
+}
+
+// ---- The single instance ------------------------------------------------------
+
+dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow) {
+  if (!theInstance) {
+    theInstance = new dlgZoomStart(mainWindow, mainWindow.mainWidget());
+    theInstance->Event_Open();
+    theInstance->show();
+  }
+  return *theInstance;
+}
+
+dlgZoomStart* existingZoomStart() { return theInstance; }
+
+}  // namespace km

@@ -1,0 +1,67 @@
+#pragma once
+// The zoom-start window "Zoom Start": a floating window, normally below the
+// preview, that shows the waveform around the selected region's start (the
+// main window's ZoomImage) with a gain slider (2 .. 30).
+//
+// One instance at most, reached through dlgZoomStartInstance(), which makes
+// it (visible at once, open handler run) when none exists. A closed window is
+// deleted; the next reference makes a new one.
+
+#include <QImage>
+#include <QWidget>
+
+class QPainter;
+class QRegion;
+class QSlider;
+
+namespace km {
+
+class MainWindowPort;
+class WaveformCanvas;
+
+class dlgZoomStart : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kMinWidth = 230;
+  static constexpr int kMinHeight = 200;
+
+  dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent);
+  ~dlgZoomStart() override;
+
+  WaveformCanvas* Canvas1 = nullptr;  // the zoom-start picture
+  QSlider* Slider1 = nullptr;         // gain, 2 .. 30
+
+  QImage offScreendlgZoomStartCanvas;  // what Canvas1 shows, at its size
+
+  void Canvas1_Paint(WaveformCanvas* control, QPainter& g, const QRegion& areas);
+  void Slider1_ValueChanged(QSlider* control);
+  void Event_Resizing();
+  void Event_Resized();
+  void Event_Open();
+  // A key typed in the window (not taken by its slider): the preview's
+  // arrow-key stepping while the preview is open, else false.
+  bool Event_KeyDown(const QString& key);
+  void Event_Close();
+  // Copies the main window's ZoomImage, stretched, into the off-screen
+  // picture and has the canvas repainted.
+  void DrawTheLines();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void layoutControls();
+  void remakeOffscreen();
+
+  MainWindowPort& main_;
+  bool opened_ = false;
+  bool closed_ = false;
+  bool painting_ = false;
+};
+
+dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow);
+dlgZoomStart* existingZoomStart();
+
+}  // namespace km
