@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "detection/OverviewKernels.h"
+#include "platform/WorkerPool.h"
 
 namespace km {
 namespace {
@@ -42,6 +44,12 @@ class Builder {
   }
 
   double peak() const { return peak_; }
+
+  // The first frame index in [frame, limit) that begins a cell, or limit.
+  int64_t cellStartFrom(int64_t frame, int64_t limit) const {
+    if (frame <= 0 || frame >= limit) return std::min(std::max<int64_t>(frame, 0), limit);
+    return runEnd(frame - 1, cellOfFrame(frame - 1), limit);
+  }
 
  private:
   int64_t cellAt(int64_t h) const {
@@ -171,6 +179,52 @@ class Builder {
   int64_t nextFrameCell_ = 0;  // J: the next-frame cell of that sample's frame
 };
 
+// Builds the frames between two progress reports with several threads. The
+// range is cut at cell starts near equal shares, so that no cell is built by
+// two threads; each share goes to a builder of its own, all writing into the
+// same overview arrays, and the peak is the largest of the builders' peaks.
+// Cells that a share skips lie before the next share's first cell and are
+// filled by the share itself, so the arrays come out as one builder makes them.
+class ParallelBuild {
+ public:
+  ParallelBuild(const Builder& builder, int64_t frameBytes)
+      : pool_(workerThreadCount()), parts_(static_cast<size_t>(pool_.threads()), builder), fb_(frameBytes) {}
+
+  Builder& main() { return parts_.front(); }
+
+  void frames(int64_t first, int64_t last) {
+    // Shares below this many bytes are not worth a thread of their own.
+    constexpr int64_t kMinShareBytes = 64 * 1024;
+    const int64_t n = last - first;
+    const int64_t shares = std::min<int64_t>(static_cast<int64_t>(parts_.size()), n * fb_ / kMinShareBytes);
+    if (shares < 2) {
+      main().frames(first, last);
+      return;
+    }
+    int64_t from = first;
+    for (int64_t j = 0; j < shares && from < last; ++j) {
+      const int64_t to = j + 1 == shares ? last : std::max(from, main().cellStartFrom(first + n * (j + 1) / shares, last));
+      if (to > from) {
+        Builder& part = parts_[static_cast<size_t>(j)];
+        pool_.run([&part, from, to] { part.frames(from, to); });
+      }
+      from = to;
+    }
+    pool_.wait();
+  }
+
+  double peak() const {
+    double peak = 0;
+    for (const Builder& part : parts_) peak = std::max(peak, part.peak());
+    return peak;
+  }
+
+ private:
+  WorkerPool pool_;
+  std::vector<Builder> parts_;
+  int64_t fb_;
+};
+
 }  // namespace
 
 void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewBuffers& buffers,
@@ -200,6 +254,7 @@ void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewB
       Builder builder(block.data(), size, bitDepth, session.Channels, frameBytes, sampleBytes, lastCell,
                       static_cast<double>(geometry.drawingpicture.height()),
                       static_cast<double>(geometry.GrafikOversampling), buffers);
+      ParallelBuild parallel(builder, frameBytes);
       const int64_t visits = builder.visits();
       const int64_t reportEvery = kOverviewVisitsPerReport + 1;
       int64_t frame = 0;  // index of the next frame visit (visit number frame + 1)
@@ -208,17 +263,17 @@ void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewB
       while (!cancelled && frame < visits) {
         if (frame == nextReport) {
           progress.VerlaufDerArbeit(size, frame * frameBytes);
-          builder.frames(frame, frame + 1);
+          parallel.main().frames(frame, frame + 1);
           ++frame;
           nextReport += reportEvery;
           cancelled = progress.abbrechengeklickt();
           continue;
         }
         const int64_t end = std::min(visits, nextReport);
-        builder.frames(frame, end);
+        parallel.frames(frame, end);
         frame = end;
       }
-      session.LautestesSampleInSession = builder.peak();
+      session.LautestesSampleInSession = parallel.peak();
     }
     // An empty buffer: the one visit at H = 0 reads nothing.
   }
