@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kerfmill and runs every test: the unit and window tests (Release),
-# the core tests again under AddressSanitizer + UBSan, and each fuzz target for
-# 60 seconds. Installs whatever Debian packages are missing. Exits non-zero on
+# the core tests again under AddressSanitizer + UBSan and under
+# ThreadSanitizer (the core's long operations use worker threads), and each
+# fuzz target for 60 seconds. Installs whatever Debian packages are missing. Exits non-zero on
 # any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,6 +22,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -L core -j "$jobs" --output-on-failure
+
+echo "== ThreadSanitizer build (core tests)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKERFMILL_TSAN=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1 \
+  ctest --test-dir build-tsan -L core -j "$jobs" --output-on-failure
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== Fuzz targets (60 s each)"
