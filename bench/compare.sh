@@ -53,9 +53,10 @@ size=$(stat -c %s session.wav)
 echo "session.wav: $size bytes, $notes notes"
 mkdir -p sox
 
-# The tools: name, what clears its output before a run, the command.
+# The tools: name, what clears its output before a run, the command, and
+# where its standard output goes (cat's is the file itself: /dev/null).
 tools=(cat cp sox ffmpeg kerfmill-1 kerfmill)
-declare -A before command
+declare -A before command output
 before[cat]=":"
 command[cat]="cat session.wav"
 before[cp]="rm -f copy.wav"
@@ -68,6 +69,8 @@ before[kerfmill-1]="rm -f session_*.wav"
 command[kerfmill-1]="env KERFMILL_THREADS=1 $cut_tool session.wav"
 before[kerfmill]="rm -f session_*.wav"
 command[kerfmill]="env -u KERFMILL_THREADS $cut_tool session.wav"
+for name in "${tools[@]}"; do output[$name]="out.$name"; done
+output[cat]=/dev/null
 
 # One run of a tool: appends its wall time (s) to times.NAME and its peak
 # resident memory (KiB) to peak.NAME; keeps its output of the last run.
@@ -76,7 +79,8 @@ run_once() {
   eval "${before[$name]}"
   t0=$(date +%s%N)
   # shellcheck disable=SC2086
-  /usr/bin/time -o "mem.$name" -f "%M" ${command[$name]} >"out.$name" 2>&1 || { echo "failed: ${command[$name]}" >&2; tail "out.$name" >&2; exit 1; }
+  /usr/bin/time -o "mem.$name" -f "%M" ${command[$name]} >"${output[$name]}" 2>&1 ||
+    { echo "failed: ${command[$name]}" >&2; exit 1; }
   t1=$(date +%s%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }' >>"times.$name"
   tail -1 "mem.$name" >>"peak.$name"

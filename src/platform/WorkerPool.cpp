@@ -69,6 +69,12 @@ void WorkerPool::waitForFreeWorker() {
   done_.wait(lock, [this] { return unfinished_.size() < workers_.size(); });
 }
 
+bool WorkerPool::finished(int64_t number) {
+  if (workers_.empty()) return number < next_;
+  std::lock_guard lock(mutex_);
+  return number < next_ && unfinished_.count(number) == 0;
+}
+
 void WorkerPool::waitFor(int64_t number) {
   if (workers_.empty()) return;
   std::unique_lock lock(mutex_);

@@ -42,6 +42,8 @@ class WorkerPool {
   int64_t run(std::function<void()> task);
   // Waits until a worker is free, so that the next run() starts at once.
   void waitForFreeWorker();
+  // True when task `number` has finished (without workers: once run() returned).
+  bool finished(int64_t number);
   // Waits until task `number` has finished.
   void waitFor(int64_t number);
   // Waits until every task handed out has finished, then rethrows the first

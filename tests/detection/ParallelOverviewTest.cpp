@@ -62,7 +62,7 @@ TEST(ParallelOverview, SameCellsPeakAndReportsWithEveryThreadCount) {
       {"16-bit stereo, several reports", 16, 2, 2500000, 0, false, -1},
       {"24-bit mono, a trailing partial sample", 24, 1, 1500001, 2, false, -1},
       {"24-bit stereo, XXL", 24, 2, 1600000, 3, true, -1},
-      {"16-bit stereo, fewer frames than cells (XXL): filled cells", 16, 2, 100000, 0, true, -1},
+      {"16-bit stereo, fewer frames than cells (XXL): filled cells", 16, 2, 300000, 0, true, -1},
       {"8-bit three channels, a trailing partial frame", 8, 3, 900000, 2, false, -1},
       {"16-bit mono, Cancel at the second report", 16, 1, 3000000, 1, false, 2},
       {"24-bit stereo, Cancel at the first report", 24, 2, 1500000, 0, true, 1},
