@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace km {
@@ -34,7 +35,15 @@ void setWorkerThreadCount(int threads) { fixedCount.store(std::max(threads, 0));
 WorkerPool::WorkerPool(int threads) {
   if (threads < 2) return;
   workers_.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  // A thread the system refuses leaves the pool smaller; without any worker
+  // the tasks run on the calling thread.
+  for (int i = 0; i < threads; ++i) {
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
 }
 
 WorkerPool::~WorkerPool() {

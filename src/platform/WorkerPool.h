@@ -27,7 +27,7 @@ void setWorkerThreadCount(int threads);
 class WorkerPool {
  public:
   // `threads` below 2 makes no workers: every task then runs at once, on the
-  // calling thread, inside run().
+  // calling thread, inside run(). Workers the system refuses are left out.
   explicit WorkerPool(int threads = workerThreadCount());
   ~WorkerPool();  // waits for the tasks under way, then ends the workers
   WorkerPool(const WorkerPool&) = delete;
