@@ -250,12 +250,14 @@ class ParallelBuild {
     Builder builder;
   };
 
-  // Shares of about 16 MiB (more for a large session, at least 64 KiB), each
-  // starting at the first frame of a cell.
+  // Shares of 16 MiB, or one per thread for a smaller session (at least
+  // 64 KiB each), each starting at the first frame of a cell. Small shares
+  // keep the reports coming steadily and a Cancel waiting briefly.
   void plan(int64_t limit, int64_t bytes) {
     shares_.clear();
     const int64_t threads = pool_.threads();
-    const int64_t shareBytes = std::max<int64_t>(int64_t(64) << 10, std::min<int64_t>(int64_t(16) << 20, bytes / threads));
+    const int64_t shareBytes =
+        std::max<int64_t>(int64_t(64) << 10, std::min<int64_t>(int64_t(16) << 20, bytes / threads));
     const int64_t count = std::max<int64_t>(1, std::min<int64_t>(limit, bytes / shareBytes));
     int64_t from = 0;
     for (int64_t j = 1; j <= count && from < limit; ++j) {
@@ -283,8 +285,8 @@ class ParallelBuild {
 
   const Builder& prototype_;
   OverviewBuffers& buffers_;
+  std::vector<Share> shares_;  // before the pool: it outlives the tasks that use it
   WorkerPool pool_;
-  std::vector<Share> shares_;
 };
 
 }  // namespace
