@@ -121,6 +121,9 @@ for name in "${tools[@]}"; do
     "$((peak[$name] / 1024))" "$files"
 done
 echo
+echo "Every run, in round order (s):"
+for name in "${tools[@]}"; do printf '  %-11s %s\n' "$name" "$(tr '\n' ' ' <"times.$name")"; done
+echo
 echo "Phases of the last runs:"
 echo "  kerfmill-1: $(tail -1 out.kerfmill-1)"
 echo "  kerfmill:   $(tail -1 out.kerfmill)"
