@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,7 +20,10 @@ namespace {
 class EnvGuard {
  public:
   explicit EnvGuard(const char* value) {
-    if (const char* old = std::getenv("KERFMILL_THREADS")) saved_ = old, had_ = true;
+    if (const char* old = std::getenv("KERFMILL_THREADS")) {
+      saved_ = old;
+      had_ = true;
+    }
     if (value) ::setenv("KERFMILL_THREADS", value, 1);
     else ::unsetenv("KERFMILL_THREADS");
   }
