@@ -53,22 +53,24 @@ size=$(stat -c %s session.wav)
 echo "session.wav: $size bytes, $notes notes"
 mkdir -p sox
 
-# The tools: name, what clears its output before a run, the command, and
-# where its standard output goes (cat's is the file itself: /dev/null).
+# The tools: name, the command, what removes its output again (right after
+# each run, outside the timing, so that no tool's written files are still
+# waiting for the disk while the next tool runs), and where its standard
+# output goes (cat's is the file itself: /dev/null).
 tools=(cat cp sox ffmpeg kerfmill-1 kerfmill)
-declare -A before command output
-before[cat]=":"
+declare -A clean command output files
 command[cat]="cat session.wav"
-before[cp]="rm -f copy.wav"
+clean[cat]=":"
 command[cp]="cp session.wav copy.wav"
-before[sox]="rm -f sox/*"
+clean[cp]="rm -f copy.wav"
 command[sox]="sox session.wav sox/note.wav silence 1 0.05 1% 1 1.0 1% : newfile : restart"
-before[ffmpeg]=":"
+clean[sox]="rm -f sox/*"
 command[ffmpeg]="ffmpeg -hide_banner -nostats -i session.wav -af silencedetect=noise=-40dB:d=1 -f null -"
-before[kerfmill-1]="rm -f session_*.wav"
+clean[ffmpeg]=":"
 command[kerfmill-1]="env KERFMILL_THREADS=1 $cut_tool session.wav"
-before[kerfmill]="rm -f session_*.wav"
+clean[kerfmill-1]="rm -f session_*.wav"
 command[kerfmill]="env -u KERFMILL_THREADS $cut_tool session.wav"
+clean[kerfmill]="rm -f session_*.wav"
 for name in "${tools[@]}"; do output[$name]="out.$name"; done
 output[cat]=/dev/null
 
@@ -76,7 +78,6 @@ output[cat]=/dev/null
 # resident memory (KiB) to peak.NAME; keeps its output of the last run.
 run_once() {
   local name=$1 t0 t1
-  eval "${before[$name]}"
   t0=$(date +%s%N)
   # shellcheck disable=SC2086
   /usr/bin/time -o "mem.$name" -f "%M" ${command[$name]} >"${output[$name]}" 2>&1 ||
@@ -84,6 +85,12 @@ run_once() {
   t1=$(date +%s%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }' >>"times.$name"
   tail -1 "mem.$name" >>"peak.$name"
+  case $name in
+    sox) files[$name]=$(ls sox 2>/dev/null | wc -l || true) ;;
+    kerfmill*) files[$name]=$(ls session_*.wav 2>/dev/null | wc -l || true) ;;
+    *) files[$name]=- ;;
+  esac
+  eval "${clean[$name]}"
 }
 
 # min median max of a file of numbers.
@@ -99,8 +106,6 @@ for round in $(seq 1 "$runs"); do
   echo "  round $round done"
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-sox_files=$(ls sox | wc -l)
-km_files=$(ls session_*.wav | wc -l)
 
 declare -A tmin tmed tmax peak
 for name in "${tools[@]}"; do
@@ -114,11 +119,8 @@ echo
 echo "Machine: $(nproc) processors; load average before $load_before, after $load_after"
 printf '%-11s %8s %8s %8s %10s %6s\n' tool "min s" "median s" "max s" "peak MiB" files
 for name in "${tools[@]}"; do
-  files=-
-  [ "$name" = sox ] && files=$sox_files
-  [ "$name" = kerfmill ] && files=$km_files
   printf '%-11s %8s %8s %8s %10s %6s\n' "$name" "${tmin[$name]}" "${tmed[$name]}" "${tmax[$name]}" \
-    "$((peak[$name] / 1024))" "$files"
+    "$((peak[$name] / 1024))" "${files[$name]}"
 done
 echo
 echo "Every run, in round order (s):"
