@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Pages.h"
+
 namespace km {
 
 BinaryReader::~BinaryReader() { close(); }
@@ -60,10 +62,9 @@ void populateForWriting([[maybe_unused]] uint8_t* data, [[maybe_unused]] int64_t
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   constexpr int64_t kWorthIt = 64 * 1024;
   if (count < kWorthIt) return;
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(count)) / page * page;
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+  const PageSpan pages = wholePages(data, count);
+  if (pages.end > pages.begin)
+    ::madvise(reinterpret_cast<void*>(pages.begin), pages.end - pages.begin, MADV_POPULATE_WRITE);
 #endif
 }
 

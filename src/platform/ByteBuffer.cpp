@@ -1,12 +1,12 @@
 #include "platform/ByteBuffer.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Pages.h"
 #include "platform/WorkerPool.h"
 
 namespace km {
@@ -31,9 +31,8 @@ namespace {
 void releaseBlock(uint8_t* data, int64_t size) {
   constexpr int64_t kParallelFrom = int64_t(64) << 20;
   if (data && size >= kParallelFrom) {
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(size)) / page * page;
+    const PageSpan pages = wholePages(data, size);
+    const uintptr_t begin = pages.begin, end = pages.end, page = pages.page;
     try {
       WorkerPool pool;
       const auto threads = static_cast<uintptr_t>(pool.threads());
