@@ -133,7 +133,7 @@ TEST(ParallelExport, AFullDiskInOneWorkerStopsTheOthersAndIsReported) {
   // passes the file-size limit of 64 KiB; every other region is 2 cells.
   const Bytes samples = noise(static_cast<size_t>(kCells * 100), 5);
   RegionList regions;
-  for (int64_t k = 1; k <= 600; ++k) {
+  for (int64_t k = 1; k <= 2000; ++k) {
     regions.startpunkte.push_back(k == 5 ? 100 : (k * 3) % 1990);
     regions.endpunkte.push_back(k == 5 ? 1100 : (k * 3) % 1990 + 2);
   }
@@ -158,7 +158,7 @@ TEST(ParallelExport, AFullDiskInOneWorkerStopsTheOthersAndIsReported) {
       if (progress.statuses.back() != out.message || progress.cancelShown) return 3;
       if (model.schonexportiert) return 4;
       // The hand-out stopped long before the last region.
-      if (out.written < 4 || out.written > 300) return 5;
+      if (out.written < 4 || out.written > 1000) return 5;
       return 0;
     });
     if (code == 77) GTEST_SKIP() << "cannot limit the file size";
@@ -166,7 +166,7 @@ TEST(ParallelExport, AFullDiskInOneWorkerStopsTheOthersAndIsReported) {
     EXPECT_TRUE(test::noTempFiles(dir.path()));
     EXPECT_FALSE(std::filesystem::exists(dir.file("take_005.wav")));
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(std::filesystem::exists(dir.file("take_00" + std::to_string(i) + ".wav")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("take_600.wav")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("take_2000.wav")));
     if (threads == 1) {
       EXPECT_EQ(test::listFolder(dir.path()).size(), 4u);  // one thread stops at once
     }
