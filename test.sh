@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds Kerfmill with warnings as errors and runs every test: the unit and
-# window tests (Release), the core tests again under AddressSanitizer + UBSan,
-# and each fuzz target for 60 seconds. Installs whatever Debian packages are
-# missing. Exits non-zero on any failure.
+# window tests (Release), the core tests again under AddressSanitizer + UBSan
+# and under ThreadSanitizer (the core's long operations use worker threads),
+# the preview's playback under AddressSanitizer, and each fuzz target for 60
+# seconds. Installs whatever Debian packages are missing. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -28,6 +30,13 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-asan-gui -j "$jobs" --target gui_preview_playback
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan-gui -R '^gui_preview_playback$' --output-on-failure
+
+echo "== ThreadSanitizer build (core tests)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKERFMILL_TSAN=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1 \
+  ctest --test-dir build-tsan -L core -j "$jobs" --output-on-failure
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== Fuzz targets (60 s each)"

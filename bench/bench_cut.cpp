@@ -81,10 +81,16 @@ int main(int argc, char** argv) {
   const km::ExportOutcome out = km::ExportCodeAllRegions(session, regions, exportInputs, range, progress);
   const double tWrite = seconds(t);
   const double total = seconds(start);
+  // The session buffer's pages go back to the system, as when the window
+  // loads the next session or closes.
+  const int64_t bytes = session.bufferSize();
+  t = Clock::now();
+  session.closeSession();
+  const double tRelease = seconds(t);
 
-  std::printf("bytes %lld regions %lld written %lld message \"%s\"\n", static_cast<long long>(session.bufferSize()),
+  std::printf("bytes %lld regions %lld written %lld message \"%s\"\n", static_cast<long long>(bytes),
               static_cast<long long>(regions.count()), static_cast<long long>(out.written), out.message.c_str());
-  std::printf("read %.3f s, overview+detection %.3f s, drawing %.3f s, writing %.3f s, total %.3f s\n", tRead,
-              tDetect, tDraw, tWrite, total);
+  std::printf("read %.3f s, overview+detection %.3f s, drawing %.3f s, writing %.3f s, total %.3f s; release %.3f s\n",
+              tRead, tDetect, tDraw, tWrite, total, tRelease);
   return out.message == "OK!" ? 0 : 1;
 }

@@ -163,10 +163,10 @@ void Redraw(benchmark::State& state) {
 // Arguments: bit depth; for the overview also 0 = normal, 1 = "XXL Zoom".
 BENCHMARK(PlainPass)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainPassWords)->Arg(24)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Overview)->Args({24, 0})->Args({24, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Overview)->Args({24, 0})->Args({24, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(PlainPass)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PlainPassWords)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Overview)->Args({16, 0})->Args({16, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Overview)->Args({16, 0})->Args({16, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 // Argument: 0 = normal, 1 = "XXL Zoom"; for the redraw also 1 = "Full view".
 BENCHMARK(DetectionRerun)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Redraw)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);

@@ -4,11 +4,8 @@
 //
 //   bench_read FILE        the session reader
 //   bench_read --raw FILE  for reference: the whole file read into one fresh
-//                          buffer in 5 MiB pieces, nothing parsed, the floor
-//                          for any program that holds the file in memory
-
-#include <sys/mman.h>
-#include <unistd.h>
+//                          buffer in 5 MiB pieces on one thread, nothing
+//                          parsed (the reader itself uses KERFMILL_THREADS)
 
 #include <chrono>
 #include <cstdio>
@@ -26,12 +23,8 @@ namespace {
 int rawRead(const std::string& path) {
   km::BinaryReader file;
   if (!file.open(path)) return 1;
+  // An ordinary buffer of fresh zero pages, as the reader's, filled on one thread.
   km::ByteBuffer buffer(file.length());
-  // The same huge-page request as the reader makes for its buffer.
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<uintptr_t>(buffer.data()) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<uintptr_t>(buffer.data()) + uintptr_t(buffer.size())) / page * page;
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   const int64_t piece = 0x500000;
   for (int64_t at = 0; at < buffer.size(); at += piece) {
     const int64_t count = buffer.size() - at < piece ? buffer.size() - at : piece;

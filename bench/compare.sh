@@ -2,19 +2,24 @@
 # End-to-end speed of a whole cut, against the tools a user would otherwise
 # pick. Makes a one-hour 24-bit stereo 48 kHz session (about 1 GiB) of notes
 # of known lengths between silences with sox, then times, from the page cache,
-# several runs of each:
-#   cat       reading the file once (the floor)
-#   sox       splitting it into one file per note (silence ... : newfile : restart)
-#   ffmpeg    silencedetect on it (detection only)
-#   kerfmill  load, overview, detection at the default sliders, drawing, and
-#             writing every region (bench_cut: the core operations in the
-#             order the main window runs them)
-# and prints each median, Kerfmill's ratios and each tool's peak memory.
+# RUNS rounds in which every tool runs once, one after the other:
+#   cat         reading the file once (the floor)
+#   cp          copying it: the same bytes read and written once, one thread
+#   sox         splitting it into one file per note (silence ... : newfile : restart)
+#   ffmpeg      silencedetect on it (detection only)
+#   kerfmill-1  the whole cut with KERFMILL_THREADS=1 (no worker threads)
+#   kerfmill    the whole cut with the default worker pool
+# The whole cut is bench_cut: load, overview, detection at the default
+# sliders, drawing, and writing every region, the core operations in the order
+# the main window runs them. Prints each tool's minimum, median and maximum
+# wall time and peak memory, Kerfmill's ratios against the targets, and the
+# machine's load before and after, since other work on the machine shows in
+# every figure.
 #
-#   bench/compare.sh [RUNS]      (default 3 runs; needs about 4 GiB in $TMPDIR)
+#   bench/compare.sh [RUNS]      (default 7 rounds; needs about 4 GiB in $TMPDIR)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-runs=${1:-3}
+runs=${1:-7}
 
 bash "$here/scripts/ensure-packages.sh" $(grep -v '^#' "$here/scripts/packages.txt") ffmpeg time
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -42,46 +47,94 @@ while [ $seconds -lt 3600 ]; do
   parts+=(gap.wav); seconds=$((seconds + 5)); i=$((i + 1))
 done
 sox "${parts[@]}" session.wav
+rm -f n1.wav n2.wav n3.wav gap.wav
 notes=$i
 size=$(stat -c %s session.wav)
 echo "session.wav: $size bytes, $notes notes"
+mkdir -p sox
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+# The tools: name, the command, what removes its output again (right after
+# each run, outside the timing, so that no tool's written files are still
+# waiting for the disk while the next tool runs), and where its standard
+# output goes (cat's is the file itself: /dev/null).
+tools=(cat cp sox ffmpeg kerfmill-1 kerfmill)
+declare -A clean command output files
+command[cat]="cat session.wav"
+clean[cat]=":"
+command[cp]="cp session.wav copy.wav"
+clean[cp]="rm -f copy.wav"
+command[sox]="sox session.wav sox/note.wav silence 1 0.05 1% 1 1.0 1% : newfile : restart"
+clean[sox]="rm -f sox/*"
+command[ffmpeg]="ffmpeg -hide_banner -nostats -i session.wav -af silencedetect=noise=-40dB:d=1 -f null -"
+clean[ffmpeg]=":"
+command[kerfmill-1]="env KERFMILL_THREADS=1 $cut_tool session.wav"
+clean[kerfmill-1]="rm -f session_*.wav"
+command[kerfmill]="env -u KERFMILL_THREADS $cut_tool session.wav"
+clean[kerfmill]="rm -f session_*.wav"
+for name in "${tools[@]}"; do output[$name]="out.$name"; done
+output[cat]=/dev/null
 
-# Runs "$@" RUNS times; prints "median-seconds max-peak-KiB".
-measure() {
-  local times=() peak=0 line t m
-  for _ in $(seq 1 "$runs"); do
-    [ -n "${before_each:-}" ] && eval "$before_each"
-    /usr/bin/time -o time.out -f "%e %M" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    line=$(tail -1 time.out)
-    t=${line% *}; m=${line#* }
-    times+=("$t"); [ "$m" -gt "$peak" ] && peak=$m
-  done
-  printf '%s\n' "${times[@]}" | median | tr '\n' ' '
-  echo "$peak"
+# One run of a tool: appends its wall time (s) to times.NAME and its peak
+# resident memory (KiB) to peak.NAME; keeps its output of the last run.
+run_once() {
+  local name=$1 t0 t1
+  t0=$(date +%s%N)
+  # shellcheck disable=SC2086
+  /usr/bin/time -o "mem.$name" -f "%M" ${command[$name]} >"${output[$name]}" 2>&1 ||
+    { echo "failed: ${command[$name]}" >&2; exit 1; }
+  t1=$(date +%s%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) / 1e9 }' >>"times.$name"
+  tail -1 "mem.$name" >>"peak.$name"
+  case $name in
+    sox) files[$name]=$(ls sox 2>/dev/null | wc -l || true) ;;
+    kerfmill*) files[$name]=$(ls session_*.wav 2>/dev/null | wc -l || true) ;;
+    *) files[$name]=- ;;
+  esac
+  eval "${clean[$name]}"
 }
 
-cat session.wav > /dev/null  # into the page cache
+# min median max of a file of numbers.
+stats() {
+  sort -n "$1" | awk '{a[NR]=$1} END {m = (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; printf "%.3f %.3f %.3f\n", a[1], m, a[NR]}'
+}
 
-echo "Timing ($runs runs each)..."
-read -r t_cat m_cat < <(before_each="" measure cat session.wav)
-mkdir -p sox
-read -r t_sox m_sox < <(before_each="rm -f sox/*" measure sox session.wav sox/note.wav silence 1 0.05 1% 1 1.0 1% : newfile : restart)
-sox_files=$(ls sox | wc -l)
-read -r t_ff m_ff < <(before_each="" measure ffmpeg -hide_banner -nostats -i session.wav -af silencedetect=noise=-40dB:d=1 -f null -)
-read -r t_km m_km < <(before_each="rm -f session_*.wav" measure "$cut_tool" session.wav)
-km_files=$(ls session_*.wav | wc -l)
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+cat session.wav >/dev/null  # into the page cache
+echo "Timing ($runs rounds, each tool once per round)..."
+for round in $(seq 1 "$runs"); do
+  for name in "${tools[@]}"; do run_once "$name"; done
+  echo "  round $round done"
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+declare -A tmin tmed tmax peak
+for name in "${tools[@]}"; do
+  read -r tmin[$name] tmed[$name] tmax[$name] < <(stats "times.$name")
+  peak[$name]=$(sort -n "peak.$name" | tail -1)
+done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "n/a" }'; }
+ratio2() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 echo
-printf '%-10s %10s %14s %8s\n' tool "median s" "peak MiB" files
-printf '%-10s %10s %14s %8s\n' cat "$t_cat" "$((m_cat / 1024))" -
-printf '%-10s %10s %14s %8s\n' sox "$t_sox" "$((m_sox / 1024))" "$sox_files"
-printf '%-10s %10s %14s %8s\n' ffmpeg "$t_ff" "$((m_ff / 1024))" -
-printf '%-10s %10s %14s %8s\n' kerfmill "$t_km" "$((m_km / 1024))" "$km_files"
+echo "Machine: $(nproc) processors; load average before $load_before, after $load_after"
+printf '%-11s %8s %8s %8s %10s %6s\n' tool "min s" "median s" "max s" "peak MiB" files
+for name in "${tools[@]}"; do
+  printf '%-11s %8s %8s %8s %10s %6s\n' "$name" "${tmin[$name]}" "${tmed[$name]}" "${tmax[$name]}" \
+    "$((peak[$name] / 1024))" "${files[$name]}"
+done
 echo
-echo "Kerfmill is $(ratio "$t_sox" "$t_km")x faster than sox's split (target: at least 10x)"
-echo "Kerfmill is $(ratio "$t_ff" "$t_km")x faster than ffmpeg's detection (target: at least 5x)"
-echo "Kerfmill takes $(ratio "$t_km" "$t_cat")x the time of cat (target: at most 6x)"
-echo "Kerfmill's peak memory: $((m_km / 1024)) MiB for a $((size / 1048576)) MiB session (target: at most size + 64 MiB)"
+echo "Every run, in round order (s):"
+for name in "${tools[@]}"; do printf '  %-11s %s\n' "$name" "$(tr '\n' ' ' <"times.$name")"; done
+echo
+echo "Phases of the last runs:"
+echo "  kerfmill-1: $(tail -1 out.kerfmill-1)"
+echo "  kerfmill:   $(tail -1 out.kerfmill)"
+echo
+t_km=${tmed[kerfmill]}
+echo "Kerfmill is $(ratio "${tmed[sox]}" "$t_km")x faster than sox's split (target: at least 20x)"
+echo "Kerfmill is $(ratio "${tmed[ffmpeg]}" "$t_km")x faster than ffmpeg's detection"
+echo "Kerfmill takes $(ratio2 "$t_km" "${tmed[cat]}")x the time of cat (target: at most 2.5x)"
+echo "Kerfmill takes $(ratio2 "$t_km" "${tmed[cp]}")x the time of cp (target: below 1)"
+echo "Kerfmill's worst run is $(ratio2 "${tmax[kerfmill]}" "$t_km")x its median (target: at most 1.5x)"
+echo "The worker pool makes the cut $(ratio "${tmed[kerfmill-1]}" "$t_km")x faster than one thread"
+echo "Kerfmill's peak memory: $((peak[kerfmill] / 1024)) MiB for a $((size / 1048576)) MiB session (target: at most size + 64 MiB)"

@@ -19,6 +19,11 @@ if(KERFMILL_SANITIZE)
   target_link_options(kerfmill_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(KERFMILL_TSAN)
+  target_compile_options(kerfmill_common INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(kerfmill_common INTERFACE -fsanitize=thread)
+endif()
+
 if(KERFMILL_FUZZ)
   # Coverage for the fuzzer in every library the targets link.
   target_compile_options(kerfmill_common INTERFACE

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "detection/OverviewKernels.h"
+#include "platform/WorkerPool.h"
 
 namespace km {
 namespace {
@@ -42,6 +44,12 @@ class Builder {
   }
 
   double peak() const { return peak_; }
+
+  // The first frame index in [frame, limit) that begins a cell, or limit.
+  int64_t cellStartFrom(int64_t frame, int64_t limit) const {
+    if (frame <= 0 || frame >= limit) return std::min(std::max<int64_t>(frame, 0), limit);
+    return runEnd(frame - 1, cellOfFrame(frame - 1), limit);
+  }
 
  private:
   int64_t cellAt(int64_t h) const {
@@ -171,6 +179,116 @@ class Builder {
   int64_t nextFrameCell_ = 0;  // J: the next-frame cell of that sample's frame
 };
 
+// The frame-by-frame build, on this thread: reports at the visits 700001,
+// 1402002 ..., the cancel flag looked at before the first frame and after
+// each report. Returns the peak.
+double buildInOrder(Builder& builder, int64_t size, int64_t frameBytes, Progress& progress) {
+  const int64_t visits = builder.visits();
+  int64_t frame = 0;                              // index of the next frame visit (visit number frame + 1)
+  int64_t nextReport = kOverviewVisitsPerReport;  // frame index of the next report
+  bool cancelled = progress.abbrechengeklickt();
+  while (!cancelled && frame < visits) {
+    if (frame == nextReport) {
+      progress.VerlaufDerArbeit(size, frame * frameBytes);
+      builder.frames(frame, frame + 1);
+      ++frame;
+      nextReport += kOverviewVisitsPerReport + 1;
+      cancelled = progress.abbrechengeklickt();
+      continue;
+    }
+    const int64_t end = std::min(visits, nextReport);
+    builder.frames(frame, end);
+    frame = end;
+  }
+  return builder.peak();
+}
+
+// The same build with worker threads. The frames are cut into shares at cell
+// starts, so that no cell is built by two threads; each share has a builder
+// of its own, all writing into the same overview arrays. Cells that a share
+// skips lie before the next share's first cell and are filled by the share
+// itself, so the arrays come out as one builder makes them, and the peak is
+// the largest of the shares' peaks. The progress reports come from this
+// thread, in order, each once the frames up to its visit are built, with the
+// cancel flag looked at after each. A Cancel at the report of frame R must
+// leave what the build in order leaves: the frames up to R and no more. The
+// shares under way then finish, the arrays are cleared, and frames 0 .. R are
+// built again, which costs at most one more pass.
+class ParallelBuild {
+ public:
+  ParallelBuild(const Builder& prototype, OverviewBuffers& buffers, int threads)
+      : prototype_(prototype), buffers_(buffers), pool_(threads) {}
+
+  double run(int64_t size, int64_t frameBytes, Progress& progress) {
+    const int64_t visits = prototype_.visits();
+    if (progress.abbrechengeklickt()) return 0;
+    plan(visits, size);
+    std::vector<int64_t> numbers(shares_.size());
+    size_t handed = 0, done = 0;
+    int64_t built = 0;  // frames [0, built) are built
+    int64_t nextReport = kOverviewVisitsPerReport;
+    while (done < shares_.size()) {
+      while (done < handed && pool_.finished(numbers[done])) built = shares_[done++].last;
+      while (nextReport < visits && nextReport < built) {
+        progress.VerlaufDerArbeit(size, nextReport * frameBytes);
+        if (progress.abbrechengeklickt()) return rebuildUpTo(nextReport + 1, size);
+        nextReport += kOverviewVisitsPerReport + 1;
+      }
+      if (handed < shares_.size()) {
+        Share& share = shares_[handed];
+        numbers[handed++] = pool_.run([&share] { share.builder.frames(share.first, share.last); });
+      } else if (done < handed) {
+        pool_.waitFor(numbers[done]);
+      }
+    }
+    return peak();
+  }
+
+ private:
+  struct Share {
+    int64_t first, last;
+    Builder builder;
+  };
+
+  // Shares of 16 MiB, or one per thread for a smaller session (at least
+  // 64 KiB each), each starting at the first frame of a cell. Small shares
+  // keep the reports coming steadily and a Cancel waiting briefly.
+  void plan(int64_t limit, int64_t bytes) {
+    shares_.clear();
+    const int64_t threads = pool_.threads();
+    const int64_t shareBytes =
+        std::max<int64_t>(int64_t(64) << 10, std::min<int64_t>(int64_t(16) << 20, bytes / threads));
+    const int64_t count = std::max<int64_t>(1, std::min<int64_t>(limit, bytes / shareBytes));
+    int64_t from = 0;
+    for (int64_t j = 1; j <= count && from < limit; ++j) {
+      const int64_t to = j == count ? limit : std::max(from, prototype_.cellStartFrom(limit / count * j, limit));
+      if (to > from) shares_.push_back({from, to, prototype_});
+      from = to;
+    }
+  }
+
+  double rebuildUpTo(int64_t limit, int64_t bytes) {
+    pool_.wait();
+    std::fill(buffers_.GrafikPufferMax.begin(), buffers_.GrafikPufferMax.end(), 0.0);
+    std::fill(buffers_.GrafikPufferMin.begin(), buffers_.GrafikPufferMin.end(), 0.0);
+    plan(limit, bytes);
+    for (Share& share : shares_) pool_.run([&share] { share.builder.frames(share.first, share.last); });
+    pool_.wait();
+    return peak();
+  }
+
+  double peak() const {
+    double peak = 0;
+    for (const Share& share : shares_) peak = std::max(peak, share.builder.peak());
+    return peak;
+  }
+
+  const Builder& prototype_;
+  OverviewBuffers& buffers_;
+  std::vector<Share> shares_;  // before the pool: it outlives the tasks that use it
+  WorkerPool pool_;
+};
+
 }  // namespace
 
 void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewBuffers& buffers,
@@ -200,25 +318,13 @@ void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewB
       Builder builder(block.data(), size, bitDepth, session.Channels, frameBytes, sampleBytes, lastCell,
                       static_cast<double>(geometry.drawingpicture.height()),
                       static_cast<double>(geometry.GrafikOversampling), buffers);
-      const int64_t visits = builder.visits();
-      const int64_t reportEvery = kOverviewVisitsPerReport + 1;
-      int64_t frame = 0;  // index of the next frame visit (visit number frame + 1)
-      int64_t nextReport = kOverviewVisitsPerReport;  // frame index of the next report
-      bool cancelled = progress.abbrechengeklickt();
-      while (!cancelled && frame < visits) {
-        if (frame == nextReport) {
-          progress.VerlaufDerArbeit(size, frame * frameBytes);
-          builder.frames(frame, frame + 1);
-          ++frame;
-          nextReport += reportEvery;
-          cancelled = progress.abbrechengeklickt();
-          continue;
-        }
-        const int64_t end = std::min(visits, nextReport);
-        builder.frames(frame, end);
-        frame = end;
+      // Sessions below 1 MiB are built on this thread alone.
+      const int threads = size >= (int64_t(1) << 20) ? workerThreadCount() : 1;
+      if (threads > 1) {
+        session.LautestesSampleInSession = ParallelBuild(builder, buffers, threads).run(size, frameBytes, progress);
+      } else {
+        session.LautestesSampleInSession = buildInOrder(builder, size, frameBytes, progress);
       }
-      session.LautestesSampleInSession = builder.peak();
     }
     // An empty buffer: the one visit at H = 0 reads nothing.
   }

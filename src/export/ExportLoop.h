@@ -19,7 +19,7 @@ struct ExportOutcome {
   int64_t regions = 0;     // N, the number of regions when the run began
   int64_t written = 0;     // K, region files written
   bool cancelled = false;  // Cancel passed over at least one region
-  bool failed = false;     // a region could not be written; the run stopped there
+  bool failed = false;     // a region could not be written; no region was handed out after it
   std::string message;     // the last status text: "OK!", "Cancelled: ..." or the failure
   std::string failedPath;  // the region file that could not be written
 };
@@ -27,9 +27,12 @@ struct ExportOutcome {
 // Writes every region. Before the first region, `stopPreviewPlayback` (when
 // given: the preview window is open) stops the preview's sound. Only a run in
 // which every region that should be written was written ends with "OK!" and
-// sets model.schonexportiert. A Cancel ends with "Cancelled: K of N regions
-// written."; a failure stops the run with its message (the window shows it in
-// a message box too). `range` holds the last region mapped afterwards.
+// sets model.schonexportiert. The regions go to worker threads in region
+// order; status, progress and Cancel stay with the calling thread. A Cancel
+// stops the hand-out, lets the regions under way finish and ends with
+// "Cancelled: K of N regions written.", the files written being those of the
+// first regions; a failure does the same and ends with the message of the
+// first region that failed (the window shows it in a message box too). `range` holds the last region mapped afterwards.
 ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& regions, const ExportInputs& inputs,
                                    RegionByteRange& range, Progress& progress,
                                    const std::function<void()>& stopPreviewPlayback = {});

@@ -80,20 +80,30 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
   return {WriteResult::Status::Written, path, {}};
 }
 
-WriteResult WriteWavRegion(SessionModel& model, const ExportInputs& inputs, int64_t startByte, int64_t endByte,
-                           int64_t number) {
+WriteResult writeNumberedRegion(const SessionModel& model, const ExportInputs& inputs, int64_t startByte,
+                                int64_t endByte, int64_t number) {
   const std::string path = regionFileName(model.longfilename, number, inputs.namesInUse, inputs.SampleCDNames);
-  model.recomputeFrameSizes();
   const int64_t bits = (model.is20bitfile && model.BitDepth == 24) ? 20 : model.BitDepth;
   return writeRegionFile(model, startByte, endByte, path, bits, inputs.fade);
+}
+
+void storeRegionFormat(SessionModel& model) { model.recomputeFrameSizes(); }
+
+bool regionIsWritten(const SessionModel& model, const RegionByteRange& range) {
+  const int64_t frame = model.frameBytes();
+  return frame > 0 && range.xend - range.xstart > frame;
+}
+
+WriteResult WriteWavRegion(SessionModel& model, const ExportInputs& inputs, int64_t startByte, int64_t endByte,
+                           int64_t number) {
+  storeRegionFormat(model);
+  return writeNumberedRegion(model, inputs, startByte, endByte, number);
 }
 
 WriteResult ExportRegion(SessionModel& model, const ExportInputs& inputs, RegionByteRange& range, int64_t startCell,
                          int64_t endCell, int64_t number, bool write) {
   range = mapRegionToBytes(model, inputs.lastCell, startCell, endCell, inputs.xTreshold);
-  const int64_t frame = model.frameBytes();
-  if (write && frame > 0 && range.xend - range.xstart > frame)
-    return WriteWavRegion(model, inputs, range.xstart, range.xend, number);
+  if (write && regionIsWritten(model, range)) return WriteWavRegion(model, inputs, range.xstart, range.xend, number);
   return {};
 }
 

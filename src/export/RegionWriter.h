@@ -60,6 +60,16 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
 WriteResult WriteWavRegion(SessionModel& model, const ExportInputs& inputs, int64_t startByte, int64_t endByte,
                            int64_t number);
 
+// The region file write of WriteWavRegion without its change to the model:
+// several regions may be written this way at once, from different threads,
+// while nothing changes the model.
+WriteResult writeNumberedRegion(const SessionModel& model, const ExportInputs& inputs, int64_t startByte,
+                                int64_t endByte, int64_t number);
+// The format fields WriteWavRegion stores: blockalign and bytespersecond.
+void storeRegionFormat(SessionModel& model);
+// True when a mapped region holds more than one frame, so that it is written.
+bool regionIsWritten(const SessionModel& model, const RegionByteRange& range);
+
 // Maps the region of cells startCell .. endCell into `range` and, with
 // `write` set and more than one frame in the range, writes it.
 WriteResult ExportRegion(SessionModel& model, const ExportInputs& inputs, RegionByteRange& range, int64_t startCell,

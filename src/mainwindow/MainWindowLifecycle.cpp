@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
+#include <QWindow>
 #include <optional>
 
 #include "app/App.h"
@@ -54,6 +56,21 @@ std::optional<FileRef> firstAcceptedFile(const QMimeData* mime, const std::strin
       return FileRef(nativePath(local));
   }
   return std::nullopt;
+}
+
+// Puts the window on screen and draws it before a launch document is read, so
+// that the load's status text and progress bar show while it runs. The
+// event loop runs (under the busy guard) until the window is exposed, for at
+// most 300 ms in steps of at most 10 ms.
+void showBeforeLaunchLoad(MainWindow& window) {
+  if (window.isVisible()) return;
+  window.show();
+  const BusyGuard::Yield busy(window);
+  QElapsedTimer waited;
+  waited.start();
+  while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  window.repaint();
 }
 
 }  // namespace
@@ -136,6 +153,7 @@ void MainWindow::Event_Open() {
     TestDlgAktuellHalten();
     session.LautestesSampleInSession = 0;
     EditField1->setText(shownPath(app.commandlinefolderitem.nativePath()));
+    showBeforeLaunchLoad(*this);
     Einlesen(app.commandlinefolderitem.nativePath(), true);
   }
   // 21. Focus on the path field again.

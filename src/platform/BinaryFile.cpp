@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/Pages.h"
 
 namespace km {
 
@@ -50,8 +53,26 @@ int64_t BinaryReader::readAt(int64_t pos, void* dst, int64_t count) {
   return done;
 }
 
+namespace {
+
+// The pages of a large target range are made present before the read, in
+// one call, instead of one page fault after the other while the kernel copies
+// into fresh memory; a kernel without that request simply faults them in.
+void populateForWriting([[maybe_unused]] uint8_t* data, [[maybe_unused]] int64_t count) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr int64_t kWorthIt = 64 * 1024;
+  if (count < kWorthIt) return;
+  const PageSpan pages = wholePages(data, count);
+  if (pages.end > pages.begin)
+    ::madvise(reinterpret_cast<void*>(pages.begin), pages.end - pages.begin, MADV_POPULATE_WRITE);
+#endif
+}
+
+}  // namespace
+
 int64_t BinaryReader::readInto(int64_t pos, ByteBuffer& buffer, int64_t offset, int64_t count) {
   if (!buffer.contains(offset, count)) throw BufferRangeError("read past the end of the byte buffer");
+  populateForWriting(buffer.data() + offset, count);
   return readAt(pos, buffer.data() + offset, count);
 }
 

@@ -1,7 +1,13 @@
 #include "platform/ByteBuffer.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
+
+#include "platform/Pages.h"
+#include "platform/WorkerPool.h"
 
 namespace km {
 
@@ -16,14 +22,45 @@ ByteBuffer::ByteBuffer(int64_t size) {
   size_ = size;
 }
 
-ByteBuffer::~ByteBuffer() { std::free(data_); }
+namespace {
+
+// Gives a large block's pages back to the system with several threads before
+// it is freed: handing back a gigabyte of pages takes the kernel a good part
+// of a second on one thread. Only whole pages inside the block are given
+// back, never the allocator's own bookkeeping in front of it.
+void releaseBlock(uint8_t* data, int64_t size) {
+  constexpr int64_t kParallelFrom = int64_t(64) << 20;
+  if (data && size >= kParallelFrom) {
+    const PageSpan pages = wholePages(data, size);
+    const uintptr_t begin = pages.begin, end = pages.end, page = pages.page;
+    try {
+      WorkerPool pool;
+      const auto threads = static_cast<uintptr_t>(pool.threads());
+      if (threads > 1 && end > begin) {
+        const uintptr_t share = ((end - begin) / threads + page - 1) / page * page;
+        for (uintptr_t at = begin; at < end; at += share) {
+          const uintptr_t length = std::min(share, end - at);
+          pool.run([at, length] { ::madvise(reinterpret_cast<void*>(at), length, MADV_DONTNEED); });
+        }
+        pool.wait();
+      }
+    } catch (...) {
+      // No threads to spare: free() alone gives the pages back.
+    }
+  }
+  std::free(data);
+}
+
+}  // namespace
+
+ByteBuffer::~ByteBuffer() { releaseBlock(data_, size_); }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
-    std::free(data_);
+    releaseBlock(data_, size_);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
   }
@@ -34,7 +71,7 @@ void ByteBuffer::resize(int64_t newSize) {
   if (newSize < 0) throw BufferRangeError("negative byte buffer size");
   if (newSize == size_) return;
   if (newSize == 0) {
-    std::free(data_);
+    releaseBlock(data_, size_);
     data_ = nullptr;
     size_ = 0;
     return;

@@ -27,6 +27,7 @@ class ByteBuffer {
   ByteBuffer() = default;
   // A buffer of `size` zero bytes. Throws BufferAllocError when memory is short.
   explicit ByteBuffer(int64_t size);
+  // A large block gives its pages back to the system with worker threads.
   ~ByteBuffer();
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;

@@ -56,8 +56,8 @@ void stereotomono(SessionModel& model, Progress& progress) {
   const int64_t frame = 2 * b;
   const int64_t started = (size + frame - 1) / frame;
   const int64_t whole = size / frame;
-  detail::counterWalk(
-      started, whole, [&](int64_t i) { progress.VerlaufDerArbeit(size - 1, i * frame); },
+  detail::parallelCounterWalk(
+      started, whole, frame, b, [&](int64_t i) { progress.VerlaufDerArbeit(size - 1, i * frame); },
       [&](int64_t first, int64_t last) { mixFrames(p, first, last, b); });
 
   model.Channels = 1;
@@ -80,8 +80,8 @@ void convert24to16bit(SessionModel& model, Progress& progress) {
   model.dataalsmemoryblockpointer = p;
   const int64_t started = (size + 2) / 3;
   const int64_t whole = size / 3;
-  detail::counterWalk(
-      started, whole, [&](int64_t i) { progress.VerlaufDerArbeit(size - 1, i * 3); },
+  detail::parallelCounterWalk(
+      started, whole, 3, 2, [&](int64_t i) { progress.VerlaufDerArbeit(size - 1, i * 3); },
       [&](int64_t first, int64_t last) { reduce24to16(p, first, last); });
 
   buffer.resize(whole * 2);

@@ -2,7 +2,9 @@
 // The two load-time conversions of the session buffer. Both work in place,
 // front to back, shrink the buffer once at the end and make no second copy.
 // Each shows its status text, reports progress every 700001 elements, and
-// hides the bar and clears the status line when it is done. Only whole
+// hides the bar and clears the status line when it is done; the runs between
+// two reports go to worker threads, the reports stay on the calling thread,
+// and the result is the same as one thread's. Only whole
 // elements are converted: a trailing partial frame or sample is dropped from
 // the shrunk size.
 

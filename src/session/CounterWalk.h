@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+
+#include "platform/WorkerPool.h"
 
 namespace km::detail {
 
@@ -32,6 +35,33 @@ void counterWalk(int64_t started, int64_t whole, Report&& report, Run&& run) {
       nextReport += kCounterLimit + 1;
     }
   }
+}
+
+// The walk with its runs handed to worker threads, in order, while the
+// reports come from the calling thread as before. The passes work in place and
+// may shrink the data: element i reads `inBytes` at i * inBytes and writes
+// `outBytes` at i * outBytes. A run therefore starts only once the runs whose
+// input bytes it overwrites have finished; past the first few runs those lie
+// far behind, and several runs go on at once.
+template <class Report, class Run>
+void parallelCounterWalk(int64_t started, int64_t whole, int64_t inBytes, int64_t outBytes, Report&& report,
+                         Run&& run) {
+  WorkerPool pool(whole > kCounterLimit ? workerThreadCount() : 1);
+  struct Handed {
+    int64_t number, first, last;
+  };
+  std::deque<Handed> handed;  // runs that may still be under way, in order
+  counterWalk(
+      started, whole, report, [&](int64_t first, int64_t last) {
+        // Elements [lo, hi) hold the input bytes this run writes over.
+        const int64_t lo = first * outBytes / inBytes;
+        const int64_t hi = (last * outBytes + inBytes - 1) / inBytes;
+        while (!handed.empty() && handed.front().last <= lo) handed.pop_front();
+        for (const Handed& h : handed)
+          if (h.first < hi && h.last > lo) pool.waitFor(h.number);
+        handed.push_back({pool.run([&run, first, last] { run(first, last); }), first, last});
+      });
+  pool.wait();
 }
 
 }  // namespace km::detail

@@ -57,8 +57,8 @@ bool NormalizeInMemory(SessionModel& model, Progress& progress) {
   const int64_t started = (size + step - 1) / step;
   const int64_t whole = size / step;
   const int64_t bitDepth = model.BitDepth;
-  detail::counterWalk(
-      started, whole, [&](int64_t i) { progress.VerlaufDerArbeit(last, i * step); },
+  detail::parallelCounterWalk(
+      started, whole, step, step, [&](int64_t i) { progress.VerlaufDerArbeit(last, i * step); },
       [&](int64_t first, int64_t end) { scaleRun(p, first, end, bitDepth, gain, fs); });
 
   model.convertiondone = true;

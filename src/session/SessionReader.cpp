@@ -6,13 +6,9 @@
 #include <new>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "platform/BinaryFile.h"
 #include "platform/FileRef.h"
+#include "platform/WorkerPool.h"
 #include "session/Conversions.h"
 #include "session/RiffCursor.h"
 #include "session/SampleCodec.h"
@@ -65,18 +61,6 @@ class HeaderWindow final : public ByteSource {
   int64_t filled_ = 0;
 };
 
-// Large session buffers get transparent huge pages where the system offers
-// them on request: far fewer page faults while the file is read in.
-void adviseHugePages([[maybe_unused]] uint8_t* data, [[maybe_unused]] int64_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr int64_t kHuge = int64_t(2) << 20;
-  if (size < 4 * kHuge) return;
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<uintptr_t>(data) + static_cast<uintptr_t>(size)) / page * page;
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 class Reader {
  public:
@@ -242,7 +226,6 @@ class Reader {
     }
     ByteBuffer& buffer = *model_.dataalsmemoryblock;
     model_.dataalsmemoryblockpointer = buffer.data();
-    adviseHugePages(buffer.data(), size);
     return buffer;
   }
 
@@ -252,6 +235,9 @@ class Reader {
     if (count > 0 && file_.readInto(pos, buffer, offset, count) < 0) throw ReadFailure{};
   }
 
+  // The pieces are read by the pool's workers, handed out in order; the
+  // progress report of a piece comes as it is handed out, so the reports are
+  // those of a read piece after piece. A failed piece stops the hand-out.
   void copyWav(int64_t dataStart, int64_t length, const char* status) {
     ByteBuffer& buffer = newSessionBuffer(length);
     progress_.StatusText(status);
@@ -259,20 +245,24 @@ class Reader {
     if (length < kPiece) {
       readInto(buffer, dataStart, 0, length);
     } else {
+      WorkerPool pool;
       const int64_t pieces = length / kPiece;
-      for (int64_t i = 0; i < pieces; ++i) {
+      for (int64_t i = 0; i < pieces && !pool.failed(); ++i) {
         progress_.VerlaufDerArbeit(pieces, i);
-        readInto(buffer, dataStart + i * kPiece, i * kPiece, kPiece);
+        pool.run([&, i] { readInto(buffer, dataStart + i * kPiece, i * kPiece, kPiece); });
       }
-      readInto(buffer, dataStart + pieces * kPiece, pieces * kPiece, length - pieces * kPiece);
+      if (!pool.failed())
+        pool.run([&] { readInto(buffer, dataStart + pieces * kPiece, pieces * kPiece, length - pieces * kPiece); });
+      pool.wait();
     }
     finishCopy();
   }
 
   // Progress comes at the sample starts that are multiples of 5 MiB: every
-  // 5 MiB for 8 and 16 bit, every 15 MiB for 24 bit. Between the reports the
-  // samples are read into their place in smaller pieces and rewritten there
-  // while the piece is still in the cache.
+  // 5 MiB for 8 and 16 bit, every 15 MiB for 24 bit. Each segment between two
+  // reports goes to one worker, which reads its samples into their place in
+  // smaller pieces and rewrites them there while the piece is still in the
+  // cache.
   void copyAiff(int64_t dataStart, int64_t length, int64_t width) {
     ByteBuffer& buffer = newSessionBuffer(length);
     progress_.StatusText(width == 3   ? "Loading 24-Bit AIFF-File, please wait..."
@@ -282,17 +272,21 @@ class Reader {
     const int64_t reportEvery = width == 3 ? 3 * kPiece : kPiece;
     const int64_t piece = width == 3 ? 3 * 256 * 1024 : 1024 * 1024;  // whole samples
     uint8_t* p = buffer.data();
-    for (int64_t segment = 0; segment < length; segment += reportEvery) {
+    WorkerPool pool(length > reportEvery ? workerThreadCount() : 1);
+    for (int64_t segment = 0; segment < length && !pool.failed(); segment += reportEvery) {
       progress_.VerlaufDerArbeit(length - 1, segment);
       const int64_t segmentEnd = std::min(length, segment + reportEvery);
-      for (int64_t at = segment; at < segmentEnd; at += piece) {
-        const int64_t count = std::min(piece, segmentEnd - at);
-        readInto(buffer, dataStart + at, at, count);
-        if (width == 3) aiffToWav24(p + at, count);
-        else if (width == 2) aiffToWav16(p + at, count);
-        else aiffToWav8(p + at, count);
-      }
+      pool.run([&, segment, segmentEnd] {
+        for (int64_t at = segment; at < segmentEnd; at += piece) {
+          const int64_t count = std::min(piece, segmentEnd - at);
+          readInto(buffer, dataStart + at, at, count);
+          if (width == 3) aiffToWav24(p + at, count);
+          else if (width == 2) aiffToWav16(p + at, count);
+          else aiffToWav8(p + at, count);
+        }
+      });
     }
+    pool.wait();
     finishCopy();
   }
 

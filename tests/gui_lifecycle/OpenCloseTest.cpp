@@ -21,12 +21,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
+#include <QWindow>
+#include <QApplication>
+#include <QDir>
+#include <memory>
 #include <QTimeZone>
 #include <cstdio>
 #include <sys/resource.h>
@@ -47,15 +53,51 @@ namespace {
 
 // ---- The child: one start of the program ----------------------------------
 
+// Watches the main window while a launch document loads: whether the window
+// was drawn before the load began (a paint while the status line is still
+// empty), and whether the window and its progress bar were on screen while
+// the session was read (seen by a timer, which runs in the load's yields).
+class LoadWatch : public QObject {
+ public:
+  LoadWatch() {
+    qApp->installEventFilter(this);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* w = dynamic_cast<km::MainWindow*>(top);
+        if (!w || !w->StaticText1->text().startsWith(QLatin1String("Loading"))) continue;
+        if (w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && w->ProgressBar1->isVisible())
+          barSeenDuringLoad = true;
+      }
+    });
+    timer_.start(0);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      auto* w = widget ? dynamic_cast<km::MainWindow*>(widget->window()) : nullptr;
+      if (w && widget != w->StaticText1 && w->StaticText1->text().isEmpty() && w->session.longfilename.empty())
+        paintedBeforeLoad = true;
+    }
+    return false;
+  }
+  bool paintedBeforeLoad = false;
+  bool barSeenDuringLoad = false;
+
+ private:
+  QTimer timer_;
+};
+
 int runChild(int argc, char** argv) {
   km::PrepareProcess();
   km::FileTypes::Initialize();
   km::App app(argc, argv);
   km::RegisterMainWindow(app);
+  std::unique_ptr<LoadWatch> watch;
+  if (qEnvironmentVariableIsSet("KERFMILL_CHILD_WATCH_LOAD")) watch = std::make_unique<LoadWatch>();
   const QStringList documents = km::App::arguments().mid(1);
   QMetaObject::invokeMethod(
       &app,
-      [&app, documents] {
+      [&app, &watch, documents] {
         app.RaiseStartEvents(documents);
         km::MainWindow& w = km::MainWindowInstance();
         QTextStream out(stdout);
@@ -66,6 +108,10 @@ int runChild(int argc, char** argv) {
             << "xxl=" << int(w.CheckBox4->isChecked()) << '\n'
             << "picture=" << w.zoom.drawingpicture.width() << '\n'
             << "focus=" << int(w.focusWidget() == w.EditField1) << '\n';
+        if (watch) {
+          out << "painted-before-load=" << int(watch->paintedBeforeLoad) << '\n'
+              << "bar-during-load=" << int(watch->barSeenDuringLoad) << '\n';
+        }
         out.flush();
         if (qEnvironmentVariableIsSet("KERFMILL_CHILD_XXL"))
           w.CheckBox4->setChecked(qEnvironmentVariableIntValue("KERFMILL_CHILD_XXL") != 0);
@@ -96,9 +142,11 @@ struct ChildRun {
 // Starts this program as a child with `arguments`, in `workingDir`, with the
 // settings under `configHome`.
 ChildRun startProgram(const QStringList& arguments, const QString& workingDir, const QString& configHome,
-                      const QString& xxl = QString(), const QString& fileSizeLimit = QString()) {
+                      const QString& xxl = QString(), const QString& fileSizeLimit = QString(),
+                      bool watchLoad = false) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (watchLoad) env.insert(QStringLiteral("KERFMILL_CHILD_WATCH_LOAD"), QStringLiteral("1"));
   env.insert(QStringLiteral("KERFMILL_LIFECYCLE_CHILD"), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
@@ -147,6 +195,7 @@ class OpenCloseTest : public QObject {
   void settingsFileKinds_data();
   void settingsFileKinds();
   void writeUnderAFileSizeLimit();
+  void launchShowsTheWindowDuringTheLoad();
 
  private:
   QTemporaryDir dir_;
@@ -527,6 +576,34 @@ void OpenCloseTest::writeUnderAFileSizeLimit() {
   // Nothing else in the folder: no temporary file, hidden or not.
   QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
            QStringList({QStringLiteral("take.wav"), QStringLiteral("take_001.wav")}));
+}
+
+void OpenCloseTest::launchShowsTheWindowDuringTheLoad() {
+  // A 64 MiB 16-bit stereo session of silence, written sparse: thirteen
+  // pieces of the read, each with its progress report.
+  const QString path = QDir(dir_.path()).filePath(QStringLiteral("long take.wav"));
+  const uint32_t dataBytes = 64u << 20;
+  QByteArray header;
+  auto le = [&header](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) header.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  header.append("RIFF"); le(36 + dataBytes, 4); header.append("WAVEfmt "); le(16, 4);
+  le(1, 2); le(2, 2); le(44100, 4); le(44100 * 4, 4); le(4, 2); le(16, 2);
+  header.append("data"); le(dataBytes, 4);
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(header), qint64(44));
+  QVERIFY(file.resize(44 + qint64(dataBytes)));
+  file.close();
+
+  ScopedConfigHome config;
+  const ChildRun run = startProgram({path}, dir_.path(), config.path(), QString(), QString(), true);
+  QFile::remove(path);
+  QVERIFY(run.finished);
+  QCOMPARE(run.shown.value(QStringLiteral("session")), path);
+  QCOMPARE(run.shown.value(QStringLiteral("painted-before-load")), QStringLiteral("1"));
+  QCOMPARE(run.shown.value(QStringLiteral("bar-during-load")), QStringLiteral("1"));
+  QCOMPARE(run.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
 }
 
 int main(int argc, char** argv) {

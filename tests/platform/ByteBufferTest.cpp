@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/ByteBuffer.h"
 
 using km::ByteBuffer;
@@ -98,4 +100,35 @@ TEST(ByteBuffer, MoveLeavesSourceEmpty) {
 TEST(ByteBuffer, ImpossibleSizeIsRefused) {
   EXPECT_THROW(ByteBuffer(-1), km::BufferRangeError);
   EXPECT_THROW(ByteBuffer(INT64_MAX), std::bad_alloc);
+}
+
+// A large buffer gives its pages back with worker threads when it goes; the
+// buffers beside it, and a new one in the same place, are untouched by that.
+TEST(ByteBufferParallel, ReleasingALargeBufferLeavesTheOthersIntact) {
+  const int64_t large = (int64_t(80) << 20) + 12345;
+  auto fill = [](ByteBuffer& b, uint8_t v) {
+    std::memset(b.data(), v, static_cast<size_t>(b.size()));
+  };
+  auto holds = [](const ByteBuffer& b, uint8_t v) {
+    for (int64_t at : {int64_t(0), int64_t(1), b.size() / 2, b.size() - 2, b.size() - 1})
+      if (b.u8(at) != v) return false;
+    return true;
+  };
+  ByteBuffer a(large), b(large);
+  fill(a, 0xA5);
+  fill(b, 0x5A);
+  a.resize(0);
+  EXPECT_EQ(a.size(), 0);
+  EXPECT_TRUE(holds(b, 0x5A));
+  {
+    ByteBuffer c(large);
+    fill(c, 0x11);
+    c = ByteBuffer(large + 1);  // the old block goes, the new one is zero
+    EXPECT_TRUE(holds(c, 0x00));
+    fill(c, 0x22);
+    EXPECT_TRUE(holds(b, 0x5A));
+  }
+  ByteBuffer d(large);
+  EXPECT_TRUE(holds(d, 0x00));
+  EXPECT_TRUE(holds(b, 0x5A));
 }
