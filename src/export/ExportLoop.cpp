@@ -1,6 +1,8 @@
 #include "export/ExportLoop.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "export/RegionFileName.h"
@@ -10,18 +12,63 @@ namespace km {
 
 namespace {
 
+// Lets the region files take their places in the order the regions were
+// handed out: a file is renamed over its target only once every region
+// handed out before it has been renamed or has failed, and not at all once
+// one has failed. So the files written are always the first regions, however
+// the workers' writes end.
+class CommitTurns {
+ public:
+  // Waits for `turn`. Then runs `commit` when one is given and no earlier turn
+  // failed; `failed` says this turn's region failed before it had anything
+  // to commit. Passes the turn on; true when `commit` ran and succeeded.
+  bool take(int64_t turn, const std::function<bool()>* commit, bool failed) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    turnDone_.wait(lock, [&] { return next_ == turn; });
+    bool committed = false;
+    try {
+      if (failed) {
+        stopped_ = true;
+      } else if (commit && !stopped_) {
+        committed = (*commit)();
+        if (!committed) stopped_ = true;
+      }
+    } catch (...) {
+      stopped_ = true;
+      passOn();
+      throw;
+    }
+    passOn();
+    return committed;
+  }
+
+ private:
+  void passOn() {
+    ++next_;
+    turnDone_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable turnDone_;
+  int64_t next_ = 0;
+  bool stopped_ = false;
+};
+
 // Hands the regions out in order, one to each free worker: the status, the
 // progress and the look at Cancel come from this thread, region by region,
 // as each is handed out. Mapping a region reads the session only, so it runs
 // here too, and `range` ends up holding the last region handed out. A Cancel
-// or a failed region stops the hand-out and the regions under way finish, so
-// after a Cancel the regions written are always the first ones. With one
+// or a failed region stops the hand-out and the regions under way finish;
+// their files are renamed into place in region order (CommitTurns), so the
+// regions written are always the first ones, also after a failure. With one
 // thread each region is written as it is handed out, and a failure stops the
 // run at once.
 void writeInOrder(SessionModel& model, const RegionList& regions, const ExportInputs& inputs, RegionByteRange& range,
                   Progress& progress, int64_t count, ExportOutcome& out) {
   std::vector<WriteResult> results(static_cast<size_t>(count) + 1);
   std::atomic<bool> failed{false};
+  CommitTurns turns;
+  int64_t handedOut = 0;
   WorkerPool pool(count > 1 ? workerThreadCount() : 1);
   bool formatStored = false;
   for (int64_t i = 1; i <= count; ++i) {
@@ -41,9 +88,24 @@ void writeInOrder(SessionModel& model, const RegionList& regions, const ExportIn
         if (!formatStored) storeRegionFormat(model);
         formatStored = true;
         const RegionByteRange span = range;
-        pool.run([&, i, span] {
+        const int64_t turn = handedOut++;
+        pool.run([&, i, span, turn] {
           WriteResult& r = results[static_cast<size_t>(i)];
-          r = writeNumberedRegion(model, inputs, span.xstart, span.xend, i);
+          bool tookTurn = false;
+          const CommitGate gate = [&](const std::function<bool()>& commit) {
+            tookTurn = true;
+            return turns.take(turn, &commit, false);
+          };
+          try {
+            r = writeNumberedRegion(model, inputs, span.xstart, span.xend, i, gate);
+          } catch (...) {
+            // The later regions wait for this turn: pass it on, then let the
+            // pool hand the failure to the caller.
+            failed.store(true);
+            if (!tookTurn) turns.take(turn, nullptr, true);
+            throw;
+          }
+          if (!tookTurn) turns.take(turn, nullptr, r.failed());
           if (r.failed()) failed.store(true);
         });
         if (failed.load()) break;

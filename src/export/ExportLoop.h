@@ -19,7 +19,7 @@ struct ExportOutcome {
   int64_t regions = 0;     // N, the number of regions when the run began
   int64_t written = 0;     // K, region files written
   bool cancelled = false;  // Cancel passed over at least one region
-  bool failed = false;     // a region could not be written; no region was handed out after it
+  bool failed = false;     // a region could not be written; no region after it was written
   std::string message;     // the last status text: "OK!", "Cancelled: ..." or the failure
   std::string failedPath;  // the region file that could not be written
 };
@@ -30,9 +30,11 @@ struct ExportOutcome {
 // sets model.schonexportiert. The regions go to worker threads in region
 // order; status, progress and Cancel stay with the calling thread. A Cancel
 // stops the hand-out, lets the regions under way finish and ends with
-// "Cancelled: K of N regions written.", the files written being those of the
-// first regions; a failure does the same and ends with the message of the
-// first region that failed (the window shows it in a message box too). `range` holds the last region mapped afterwards.
+// "Cancelled: K of N regions written."; a failure does the same and ends with
+// the message of the first region that failed (the window shows it in a
+// message box too). The files go into place in region order and none after a
+// failed one, so those written are always the first regions. `range` holds
+// the last region mapped afterwards.
 ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& regions, const ExportInputs& inputs,
                                    RegionByteRange& range, Progress& progress,
                                    const std::function<void()>& stopPreviewPlayback = {});

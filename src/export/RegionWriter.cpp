@@ -42,7 +42,7 @@ void EntscheideFadeOptionen(const SessionModel& model, FadeSettings& fade) {
 }
 
 WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_t endByte, const std::string& path,
-                            int64_t bitsPerSampleField, const FadeSettings& fade) {
+                            int64_t bitsPerSampleField, const FadeSettings& fade, const CommitGate& gate) {
   const std::string name = nameOf(path);
   if (!model.hasBuffer() || startByte < 0 || endByte <= startByte || endByte > model.bufferSize())
     return {WriteResult::Status::NotWritten, path, {}};
@@ -75,16 +75,30 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
     ok = fadeOpenFile(out.stream(), layout, fadeLengthFromText(fade.fadeIn, frames),
                       fadeLengthFromText(fade.fadeOut, frames), fade.squared) != FadeResult::IoError;
   }
-  if (ok) ok = out.commit();
+  if (ok && gate) {
+    bool committed = false, tried = false;
+    gate([&] {
+      tried = true;
+      committed = out.commit();
+      return committed;
+    });
+    if (!tried) {
+      out.abort();  // not let in: whatever stands at the target stays
+      return {WriteResult::Status::NotWritten, path, {}};
+    }
+    ok = committed;
+  } else if (ok) {
+    ok = out.commit();
+  }
   if (!ok) return failure(path, "Sorry, could not write " + name);
   return {WriteResult::Status::Written, path, {}};
 }
 
 WriteResult writeNumberedRegion(const SessionModel& model, const ExportInputs& inputs, int64_t startByte,
-                                int64_t endByte, int64_t number) {
+                                int64_t endByte, int64_t number, const CommitGate& gate) {
   const std::string path = regionFileName(model.longfilename, number, inputs.namesInUse, inputs.SampleCDNames);
   const int64_t bits = (model.is20bitfile && model.BitDepth == 24) ? 20 : model.BitDepth;
-  return writeRegionFile(model, startByte, endByte, path, bits, inputs.fade);
+  return writeRegionFile(model, startByte, endByte, path, bits, inputs.fade, gate);
 }
 
 void storeRegionFormat(SessionModel& model) { model.recomputeFrameSizes(); }

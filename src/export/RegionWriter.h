@@ -6,6 +6,7 @@
 // is complete; the session file itself is never written.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "export/RegionRange.h"
@@ -47,12 +48,20 @@ struct WriteResult {
   bool failed() const { return status == Status::Failed; }
 };
 
+// Decides when a finished region file may take its place: runs `commit` (the
+// rename of the complete temporary file over the target) when it is this
+// file's turn and returns what it returned, or returns false without running
+// it when the file is not to appear at all. Without a gate the file is
+// committed as soon as it is complete.
+using CommitGate = std::function<bool(const std::function<bool()>& commit)>;
+
 // Writes bytes [startByte, endByte) of the session buffer to `path` with the
 // given bits-per-sample field, faded with `fade` when it is on. An empty or
-// out-of-range span writes nothing. Used for every region file and for the
-// preview's export of one region.
+// out-of-range span writes nothing, and so does a file that `gate` does not
+// let in. Used for every region file and for the preview's export of one
+// region.
 WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_t endByte, const std::string& path,
-                            int64_t bitsPerSampleField, const FadeSettings& fade);
+                            int64_t bitsPerSampleField, const FadeSettings& fade, const CommitGate& gate = {});
 
 // Writes region `number` under its region file name next to the session file;
 // recomputes and stores blockalign and bytespersecond. Bits per sample read 20
@@ -64,7 +73,7 @@ WriteResult WriteWavRegion(SessionModel& model, const ExportInputs& inputs, int6
 // several regions may be written this way at once, from different threads,
 // while nothing changes the model.
 WriteResult writeNumberedRegion(const SessionModel& model, const ExportInputs& inputs, int64_t startByte,
-                                int64_t endByte, int64_t number);
+                                int64_t endByte, int64_t number, const CommitGate& gate = {});
 // The format fields WriteWavRegion stores: blockalign and bytespersecond.
 void storeRegionFormat(SessionModel& model);
 // True when a mapped region holds more than one frame, so that it is written.

@@ -191,9 +191,9 @@ TEST_F(SoxSession, ARegionNamedLikeALinkToTheSessionIsRefused) {
   std::filesystem::create_symlink(sessionPath, folder + "/sess_001.wav");
   ExportOutcome out = run();
   EXPECT_TRUE(out.failed);
-  // Regions already under way beside the refused one are finished; no later one starts.
-  EXPECT_LT(out.written, 5);
-  EXPECT_EQ(test::listFolder(folder).size(), static_cast<size_t>(2 + out.written));
+  // Regions under way beside the refused one finish, but none after it takes its place.
+  EXPECT_EQ(out.written, 0);
+  EXPECT_EQ(test::listFolder(folder).size(), static_cast<size_t>(2));
   EXPECT_TRUE(std::filesystem::is_symlink(folder + "/sess_001.wav"));
   EXPECT_NE(out.message.find("session file"), std::string::npos);
   EXPECT_FALSE(model.schonexportiert);

@@ -1,7 +1,7 @@
 // "Write regions" with worker threads: the same files, outcome and sequence
 // of status and progress calls as with one thread; a Cancel leaves exactly the
 // first K regions and no temporary file; a full disk in one worker stops the
-// hand-out and is reported.
+// hand-out, is reported, and leaves exactly the regions before the failed one.
 
 #include <gtest/gtest.h>
 
@@ -157,8 +157,9 @@ TEST(ParallelExport, AFullDiskInOneWorkerStopsTheOthersAndIsReported) {
       if (out.message != "Sorry, could not write take_005.wav") return 2;
       if (progress.statuses.back() != out.message || progress.cancelShown) return 3;
       if (model.schonexportiert) return 4;
-      // The hand-out stopped long before the last region.
-      if (out.written < 4 || out.written > 1000) return 5;
+      // Regions under way beside the failed one finish, but only those before
+      // it take their places.
+      if (out.written != 4) return 5;
       return 0;
     });
     if (code == 77) GTEST_SKIP() << "cannot limit the file size";
@@ -166,10 +167,7 @@ TEST(ParallelExport, AFullDiskInOneWorkerStopsTheOthersAndIsReported) {
     EXPECT_TRUE(test::noTempFiles(dir.path()));
     EXPECT_FALSE(std::filesystem::exists(dir.file("take_005.wav")));
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(std::filesystem::exists(dir.file("take_00" + std::to_string(i) + ".wav")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("take_2000.wav")));
-    if (threads == 1) {
-      EXPECT_EQ(test::listFolder(dir.path()).size(), 4u);  // one thread stops at once
-    }
+    EXPECT_EQ(test::listFolder(dir.path()).size(), 4u);
   }
 }
 
