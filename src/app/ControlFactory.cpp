@@ -18,9 +18,10 @@ QFont verdana12(bool bold) {
   return font;
 }
 
-QFont systemFont(int pixelSize) {
+QFont systemFont(int pixelSize, bool bold) {
   QFont font = QApplication::font();
   font.setPixelSize(pixelSize);
+  font.setBold(bold);
   return font;
 }
 

@@ -20,8 +20,8 @@ namespace km {
 // Verdana at 12 pixels, as push buttons, check boxes and group captions use
 // it; where Verdana is missing, the font system picks its nearest match.
 QFont verdana12(bool bold = false);
-// The system font at a given pixel size.
-QFont systemFont(int pixelSize);
+// The system font at a given pixel size, bold or not.
+QFont systemFont(int pixelSize, bool bold = false);
 
 // A horizontal slider with live tracking, line step 1 and page step 5.
 QSlider* newSlider(QWidget* parent, const QString& name, int value, int minimum, int maximum);

@@ -1,5 +1,7 @@
 #include "app/dlgabout.h"
 
+#include "app/ControlFactory.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QUrl>
 
 #include "app/App.h"
+#include "app/ControlFactory.h"
 #include "app/Pictures.h"
 
 namespace km {
@@ -29,13 +32,6 @@ class IconCanvas : public QWidget {
     }
   }
 };
-
-QFont systemFont(bool bold) {
-  QFont font = QApplication::font();
-  font.setPixelSize(12);
-  font.setBold(bold);
-  return font;
-}
 
 void makeBlack(QWidget* widget) {
   QPalette palette = widget->palette();
@@ -90,7 +86,7 @@ void dlgabout::CreateControls() {
   staticText1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   staticText1_->setTextInteractionFlags(Qt::NoTextInteraction);
   staticText1_->setTextFormat(Qt::PlainText);
-  staticText1_->setFont(systemFont(true));
+  staticText1_->setFont(systemFont(12, true));
   makeBlack(staticText1_);
 
   staticText3_ = new QLabel(QStringLiteral("Made by the Kerfmill developers\n2024"), this);
@@ -100,20 +96,20 @@ void dlgabout::CreateControls() {
   staticText3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   staticText3_->setTextInteractionFlags(Qt::NoTextInteraction);
   staticText3_->setTextFormat(Qt::PlainText);
-  staticText3_->setFont(systemFont(false));
+  staticText3_->setFont(systemFont(12));
   makeBlack(staticText3_);
 
   pushButton1_ = new QPushButton(QStringLiteral("OK"), this);
   pushButton1_->setObjectName(QStringLiteral("PushButton1"));
   pushButton1_->setGeometry(200, 324, 69, 22);
-  pushButton1_->setFont(systemFont(false));
+  pushButton1_->setFont(systemFont(12));
   pushButton1_->setDefault(true);
   connect(pushButton1_, &QPushButton::clicked, this, [this] { PushButton1_Action(pushButton1_); });
 
   pushButton2_ = new QPushButton(siteCaption(AppInstance().MakerSiteURL()), this);
   pushButton2_->setObjectName(QStringLiteral("PushButton2"));
   pushButton2_->setGeometry(20, 324, 160, 22);
-  pushButton2_->setFont(systemFont(false));
+  pushButton2_->setFont(systemFont(12));
   pushButton2_->setAutoDefault(false);
   connect(pushButton2_, &QPushButton::clicked, this, [this] { PushButton2_Action(pushButton2_); });
 

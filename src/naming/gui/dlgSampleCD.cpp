@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "app/App.h"
+#include "app/ControlFactory.h"
 #include "mainwindow/MainWindowPort.h"
 #include "mainwindow/PathText.h"
 #include "mainwindow/Workspace.h"
@@ -27,14 +28,8 @@ namespace {
 
 QPointer<dlgSampleCD> openNamingWindow;
 
-// Push buttons use the system font at 12 pixels; labels and fields keep the
-// system font's own size.
-QFont buttonFont(bool bold = false) {
-  QFont font = QApplication::font();
-  font.setPixelSize(12);
-  font.setBold(bold);
-  return font;
-}
+// Push buttons use the system font at 12 pixels (systemFont); labels and
+// fields keep the system font's own size.
 
 void makeBlack(QWidget* control) {
   QPalette palette = control->palette();
@@ -71,7 +66,7 @@ QLabel* newLabel(QWidget* parent, const QString& name, const QString& text, bool
 QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
-  button->setFont(buttonFont());
+  button->setFont(systemFont(12));
   button->setAutoDefault(false);
   makeBlack(button);
   return button;

@@ -17,6 +17,7 @@
 #include <array>
 
 #include "app/App.h"
+#include "app/ControlFactory.h"
 #include "app/Pictures.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"
@@ -35,13 +36,6 @@ QString lineEnd() { return QString::fromLatin1(kLineEnd.data(), static_cast<qsiz
 QString waitingNotes() {
   return QStringLiteral("Please wait a moment. Information on any available updates is currently being downloaded...") +
          lineEnd() + lineEnd() + QStringLiteral("You need an active internet connection for this to work.");
-}
-
-QFont systemFont(int pixelSize, bool bold) {
-  QFont font = QApplication::font();
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  return font;
 }
 
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
