@@ -25,14 +25,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_O
   ctest --test-dir build-asan -L core -j "$jobs" --output-on-failure
 
 echo "== Preview playback under ASan + UBSan (closing the preview while a region plays)"
-cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_WERROR=ON \
   -DKERFMILL_SANITIZE=ON -DKERFMILL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan-gui -j "$jobs" --target gui_preview_playback
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan-gui -R '^gui_preview_playback$' --output-on-failure
 
 echo "== ThreadSanitizer build (core tests)"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKERFMILL_WERROR=ON \
   -DKERFMILL_TSAN=ON -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1 \

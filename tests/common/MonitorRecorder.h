@@ -48,10 +48,11 @@ inline Heard analyse(const QByteArray& raw) {
   const qsizetype frames = raw.size() / 4;
   h.left.resize(size_t(frames));
   h.right.resize(size_t(frames));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(raw.constData());
+  auto sample = [bytes](qsizetype at) { return static_cast<int16_t>(bytes[at] | (bytes[at + 1] << 8)); };
   for (qsizetype i = 0; i < frames; ++i) {
-    int16_t l, r;
-    std::memcpy(&l, raw.constData() + 4 * i, 2);
-    std::memcpy(&r, raw.constData() + 4 * i + 2, 2);
+    const int16_t l = sample(4 * i);
+    const int16_t r = sample(4 * i + 2);
     h.left[size_t(i)] = l;
     h.right[size_t(i)] = r;
     if (std::abs(int(l)) > 650 || std::abs(int(r)) > 650) {  // 2 % of full scale

@@ -55,7 +55,10 @@ inline std::vector<int16_t> decode16(const Bytes& b, size_t from, size_t count) 
 // Appends fields to a byte string.
 class ByteWriter {
  public:
-  ByteWriter& tag(const char* four) { bytes_.insert(bytes_.end(), four, four + 4); return *this; }
+  ByteWriter& tag(const char* four) {
+    for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(four[i]));
+    return *this;
+  }
   ByteWriter& u8(uint8_t v) { bytes_.push_back(v); return *this; }
   ByteWriter& le16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
   ByteWriter& le32(uint32_t v) { return le16(uint16_t(v)).le16(uint16_t(v >> 16)); }
