@@ -316,6 +316,10 @@ void NamingWindowTest::namesFileThroughTheDialogs() {
   // Saved as typed: outer blanks, e acute, euro, a no-break space, no line end.
   const QString typed = QStringLiteral(" caf\u00E9 \u20AC1 c3\u00A0d3 ");
   w.EditField1->setText(typed);
+  // The window becomes active again (as when a dialog closes): the text that
+  // already gives the names list stays as typed.
+  w.Event_Activate();
+  QCOMPARE(w.EditField1->text(), typed);
   const QString saved = QDir(dir_.path()).filePath(QStringLiteral("Names.txt"));
   answerFileDialog(saved, true);
   w.PushButton4->click();
@@ -341,6 +345,7 @@ void NamingWindowTest::namesFileThroughTheDialogs() {
   QTest::keyClicks(w.EditField1, QStringLiteral("x"));
   QCOMPARE(w.EditField1->text(), QStringLiteral("c3\r\nd3x \u0081\u008D\u008F\u0090\u009D \u00C3\u00A9\ne3"));
   QTest::keyClick(w.EditField1, Qt::Key_Backspace);
+  w.Event_Activate();
   answerFileDialog(saved, true);
   w.PushButton4->click();
   QCOMPARE(fileBytes(saved), odd);

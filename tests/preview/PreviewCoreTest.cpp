@@ -295,6 +295,8 @@ TEST(PreviewTexts, DisplayedRegionName) {
       {"take.wav", 7, false, "", "take_007.wav"},
       {"take.wav", 7, true, "a b c d e f b3", "take_007_b3.wav"},
       {"take.wav", 7, true, "a b c d e f  g", "take_007_.wav"},  // word 7 is empty
+      {"take.wav", 2, true, "a x/../../../evil", "take_002_x_.._.._.._evil.wav"},  // stays in the folder
+      {"take.wav", 1, true, ".hidden b", "take_001__hidden.wav"},
       {"take.wav", 1000, false, "", "take_1000.wav"},
       {"take.aif", 7, false, "", "take_007.wav"},
       {"take.aiff", 7, false, "", "take._007.wav"},

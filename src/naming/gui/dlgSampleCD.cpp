@@ -322,7 +322,11 @@ void dlgSampleCD::checkAndRedraw() {
 }
 
 void dlgSampleCD::Event_Activate() {
-  EditField1->setText(QString::fromStdString(mainWindowPort().workspace().names.SampleCDNames));
+  // The text area follows the names list. A text that already gives that list
+  // is kept as it stands, so that the blanks and line ends around a loaded
+  // Names.txt survive into the next save.
+  const std::string& names = mainWindowPort().workspace().names.SampleCDNames;
+  if (trimWhite(EditField1->text().toStdString()) != names) EditField1->setText(QString::fromStdString(names));
   checkAndRedraw();
 }
 

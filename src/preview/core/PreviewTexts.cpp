@@ -1,7 +1,7 @@
 #include "preview/core/PreviewTexts.h"
 
+#include "export/RegionFileName.h"
 #include "export/WavHeader.h"
-#include "naming/NamesList.h"
 
 namespace km {
 
@@ -21,7 +21,9 @@ QString displayedRegionName(const std::string& shortfilename, int64_t n, bool na
   const QString file = QString::fromStdString(shortfilename);
   QString name = file.size() > 4 ? file.left(file.size() - 4) : QString();
   name += QLatin1Char('_') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-  if (namesInUse) name += QLatin1Char('_') + QString::fromStdString(std::string(namesWord(names, n)));
+  // The word made safe as "Write regions" makes it, so that the name proposed
+  // for "Export region" names a file in the session's folder.
+  if (namesInUse) name += QLatin1Char('_') + QString::fromStdString(sanitizeRegionWord(regionWord(names, n)));
   return name + QStringLiteral(".wav");
 }
 
