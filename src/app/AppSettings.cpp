@@ -41,12 +41,21 @@ bool isLoadedSessionFile(const struct stat& file) {
 // when the path leads to anything but a regular file; `forWriting` also
 // refuses the loaded session file. A path where nothing stands yet is
 // readable (it reads as empty) and writable (the save makes it).
+// True when the lock file a save takes beside `file` is a regular file or not
+// there: opening anything else there (a FIFO) could block the save, and so
+// the quit, for good.
+bool lockFileUsable(const QString& file) {
+  struct stat lock{};
+  const QByteArray lockPath = QFile::encodeName(file + QStringLiteral(".lock"));
+  return ::lstat(lockPath.constData(), &lock) != 0 || S_ISREG(lock.st_mode);
+}
+
 std::optional<QString> settingsFile(bool forWriting) {
   const QString path = App::SettingsFilePath();
   const QByteArray native = QFile::encodeName(path);
   struct stat entry{};
   if (::lstat(native.constData(), &entry) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return path;
+    if ((errno == ENOENT || errno == ENOTDIR) && (!forWriting || lockFileUsable(path))) return path;
     return std::nullopt;
   }
   struct stat target{};
@@ -54,6 +63,7 @@ std::optional<QString> settingsFile(bool forWriting) {
   if (forWriting && isLoadedSessionFile(target)) return std::nullopt;
   const QString resolved = QFileInfo(path).canonicalFilePath();
   if (resolved.isEmpty()) return std::nullopt;
+  if (forWriting && !lockFileUsable(resolved)) return std::nullopt;
   return resolved;
 }
 

@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +29,11 @@ constexpr char kReceived = 'k';
 
 constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 10000;
+// A later start sends its few paths at once: a peer that has not sent its
+// message within this time, or beyond this many at once, is let go, so that
+// idle connections cannot use up the program's files.
+constexpr int kPeerDeadlineMs = 5000;
+constexpr int kMostPeers = 8;
 
 QDataStream& inFormat(QDataStream& stream) {
   stream.setVersion(QDataStream::Qt_6_0);
@@ -117,8 +123,17 @@ void InstanceServer::takeConnection() {
       peer->deleteLater();
       continue;
     }
+    if (server_->findChildren<QLocalSocket*>().size() > kMostPeers) {
+      peer->abort();
+      peer->deleteLater();
+      continue;
+    }
     connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readFrom(peer); });
     connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    QTimer::singleShot(kPeerDeadlineMs, peer, [peer] {
+      peer->abort();
+      peer->deleteLater();
+    });
     readFrom(peer);
   }
 }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/WindowTestMain.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
@@ -119,6 +120,7 @@ class InstanceChannelTest : public QObject {
   void cleanup();
   void secondStartHandsOverAndEnds();
   void socketOfAKilledProgramIsTakenOver();
+  void idleConnectionsAreLetGo();
   void handedOverDocumentsAreNotLoaded_data();
   void handedOverDocumentsAreNotLoaded();
 
@@ -207,6 +209,35 @@ void InstanceChannelTest::socketOfAKilledProgramIsTakenOver() {
   QCOMPARE(next.state(), QProcess::Running);
   next.terminate();
   QVERIFY(next.waitForFinished(20000));
+}
+
+// Connections that never send their documents neither pile up nor keep later
+// starts out: beyond a few they are refused at once, and every one is let go
+// after a few seconds.
+void InstanceChannelTest::idleConnectionsAreLetGo() {
+  QProcess running;
+  startProgram(running, {first_});
+  QVERIFY(km::test::runUntil([&] { return answers(socketPath()); }, 20000));
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 20; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(socketPath());
+    QVERIFY(idle.back()->waitForConnected(2000));
+  }
+  auto open = [&] {
+    int n = 0;
+    for (const auto& socket : idle) n += socket->state() == QLocalSocket::ConnectedState;
+    return n;
+  };
+  QVERIFY2(km::test::runUntil([&] { return open() <= 8; }, 3000), "idle connections beyond a few were kept");
+  QVERIFY2(km::test::runUntil([&] { return open() == 0; }, 15000), "idle connections were never let go");
+  QProcess second;
+  startProgram(second, {second_});
+  QVERIFY(second.waitForFinished(20000));
+  QCOMPARE(second.exitCode(), 0);
+  QCOMPARE(running.state(), QProcess::Running);
+  running.terminate();
+  QVERIFY(running.waitForFinished(20000));
 }
 
 void InstanceChannelTest::handedOverDocumentsAreNotLoaded_data() {

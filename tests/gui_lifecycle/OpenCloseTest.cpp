@@ -471,7 +471,7 @@ void OpenCloseTest::restartKeepsXXLZoom() {
 void OpenCloseTest::settingsFileKinds_data() {
   QTest::addColumn<QString>("kind");
   for (const char* kind : {"link to a settings file", "link to the session", "FIFO", "link to a FIFO", "folder",
-                           "dangling link"})
+                           "dangling link", "FIFO as its lock file"})
     QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -508,20 +508,29 @@ void OpenCloseTest::settingsFileKinds() {
     QVERIFY(QFile::link(target, settings));
   } else if (kind == QLatin1String("folder")) {
     QVERIFY(folder.mkpath(QStringLiteral("Kerfmill/Kerfmill.ini")));
+  } else if (kind == QLatin1String("FIFO as its lock file")) {
+    // Read as usual; the save, which would open the lock file, is left out.
+    QVERIFY(!writeText(settings, "[General]\nxxlzoom=1\n").isEmpty());
+    QCOMPARE(::mkfifo(qPrintable(settings + QStringLiteral(".lock")), 0600), 0);
   } else {
     QVERIFY(QFile::link(target, settings));  // nothing stands at the target
   }
 
   // A FIFO would block the start for good; the child is waited for a while only.
   const bool followed = kind == QLatin1String("link to a settings file");
-  const ChildRun run = startProgram(arguments, dir_.path(), config.path(), followed ? QStringLiteral("0") : QStringLiteral("1"));
+  const bool lockFifo = kind == QLatin1String("FIFO as its lock file");
+  const ChildRun run = startProgram(arguments, dir_.path(), config.path(),
+                                    followed || lockFifo ? QStringLiteral("0") : QStringLiteral("1"));
   QVERIFY2(run.finished, "the program did not start and quit");
   QCOMPARE(run.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
   // Read through the link to a regular file; anything else reads as no settings.
-  QCOMPARE(run.shown.value(QStringLiteral("xxl")), followed ? QStringLiteral("1") : QStringLiteral("0"));
+  QCOMPARE(run.shown.value(QStringLiteral("xxl")), followed || lockFifo ? QStringLiteral("1") : QStringLiteral("0"));
 
   const QFileInfo after(settings);
-  if (kind == QLatin1String("folder")) {
+  if (lockFifo) {
+    QSettings stored(settings, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("xxlzoom")).toString(), QStringLiteral("1"));  // not saved
+  } else if (kind == QLatin1String("folder")) {
     QVERIFY(after.isDir());
   } else if (kind == QLatin1String("FIFO")) {
     struct stat info{};
