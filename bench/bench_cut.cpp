@@ -19,6 +19,7 @@
 #include "export/ExportLoop.h"
 #include "platform/Progress.h"
 #include "session/Normalize.h"
+#include "ReadSessionFile.h"
 #include "session/SessionReader.h"
 
 namespace {
@@ -50,12 +51,7 @@ int main(int argc, char** argv) {
   const std::string names;
 
   const auto start = Clock::now();
-  km::SessionReadInputs inputs;
-  inputs.pathField = path;
-  inputs.handleAiff = true;
-  km::SessionReaderHost host;
-  host.resetOverview = [&] { overview.reset(); };
-  const km::SessionReadResult read = km::Einlesen_FuellePuffer(path, session, progress, inputs, host);
+  const km::SessionReadResult read = km::bench::readSessionFile(path, session, overview, progress);
   if (!read.ok) {
     std::fprintf(stderr, "could not read %s: %s\n", path.c_str(), read.message.c_str());
     return 1;

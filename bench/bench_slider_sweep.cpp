@@ -16,6 +16,7 @@
 #include "detection/OverviewBuild.h"
 #include "detection/ZoomGeometry.h"
 #include "platform/Progress.h"
+#include "ReadSessionFile.h"
 #include "session/SessionReader.h"
 
 int main(int argc, char** argv) {
@@ -35,12 +36,7 @@ int main(int argc, char** argv) {
   int64_t selected = 0;
   const std::string names;
 
-  km::SessionReadInputs inputs;
-  inputs.pathField = path;
-  inputs.handleAiff = true;
-  km::SessionReaderHost host;
-  host.resetOverview = [&] { overview.reset(); };
-  if (!km::Einlesen_FuellePuffer(path, session, progress, inputs, host).ok) {
+  if (!km::bench::readSessionFile(path, session, overview, progress).ok) {
     std::fprintf(stderr, "could not read %s\n", path.c_str());
     return 1;
   }
