@@ -20,9 +20,7 @@ void MainWindow::SelectedRegion(int64_t n) {
     if (!dlgTestistan) return;
     if (n >= 1 && n <= regions.count()) {
       selecteditemnumber = n;
-      const auto i = static_cast<size_t>(n);
-      range = mapRegionToBytes(session, overview.lastCell(), regions.startpunkte[i], regions.endpunkte[i],
-                               detection.xTreshold);
+      mapSelectedRegion();
       ZeichneSchnittpunkte();
       DisplayGrafik();
       FuelledlgTestSession();
