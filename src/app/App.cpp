@@ -10,6 +10,7 @@
 #include <new>
 
 #include "app/Pictures.h"
+#include "update/Scrambler.h"
 
 #ifndef KERFMILL_VERSION_MAJOR
 #error "the build sets KERFMILL_VERSION_MAJOR, _MINOR and _PATCH from the project version"
@@ -30,7 +31,7 @@ constexpr qint64 kBuildSecondsSinceEpoch = 1729022000;
 }  // namespace
 
 const char* const App::DefaultLoopmereBundleID = "org.loopmere.Loopmere";
-const char* const App::DefaultMakerSiteURL = "https://kerfmill.example.org/";
+const char* const App::DefaultMakerSiteURL = scrambler::kDefaultMakerSiteURL.data();
 
 App::App(int& argc, char** argv)
     : QApplication(argc, argv),

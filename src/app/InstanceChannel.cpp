@@ -118,12 +118,7 @@ bool InstanceServer::isListening() const { return server_->isListening(); }
 
 void InstanceServer::takeConnection() {
   while (QLocalSocket* peer = server_->nextPendingConnection()) {
-    if (!peerIsThisUser(*peer)) {
-      peer->abort();
-      peer->deleteLater();
-      continue;
-    }
-    if (server_->findChildren<QLocalSocket*>().size() > kMostPeers) {
+    if (!peerIsThisUser(*peer) || server_->findChildren<QLocalSocket*>().size() > kMostPeers) {
       peer->abort();
       peer->deleteLater();
       continue;

@@ -1,7 +1,5 @@
 #include "app/dlgabout.h"
 
-#include "app/ControlFactory.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>

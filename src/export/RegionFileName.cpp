@@ -35,13 +35,6 @@ std::string removeAllNoCase(const std::string& s, const std::string& what) {
   return out;
 }
 
-std::string trimmedBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 std::string formatRegionNumber(int64_t n) {
@@ -49,19 +42,6 @@ std::string formatRegionNumber(int64_t n) {
   std::snprintf(buf, sizeof buf, "%03lld", static_cast<long long>(n));
   return buf;
 }
-
-namespace {
-// Number of fields of the trimmed names list at single blanks (what the
-// naming window keeps as Regionwithnames); 0 for an empty list.
-int64_t wordCount(const std::string& SampleCDNames) {
-  std::string t = trimmedBlanks(SampleCDNames);
-  if (t.empty()) return 0;
-  int64_t fields = 1;
-  for (char c : t)
-    if (c == ' ') ++fields;
-  return fields;
-}
-}  // namespace
 
 std::string regionWord(const std::string& SampleCDNames, int64_t n) {
   return std::string(namesWord(SampleCDNames, n));
@@ -85,7 +65,7 @@ std::string regionFileName(const std::string& longfilename, int64_t n, bool name
 
   if (endsWithNoCase(name, ".wav")) name.resize(name.size() - 4);
   name.append("_").append(formatRegionNumber(n));
-  if (namesInUse && wordCount(SampleCDNames) >= 1)
+  if (namesInUse && namesWordCount(trimWhite(SampleCDNames)) >= 1)
     name.append("_").append(sanitizeRegionWord(regionWord(SampleCDNames, n)));
   name.append(".wav");
   name = removeAllNoCase(name, ".aiff");

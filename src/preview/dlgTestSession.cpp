@@ -23,6 +23,7 @@
 
 #include "app/App.h"
 #include "app/wavPlayModule.h"
+#include "export/RegionFileName.h"
 #include "export/RegionWriter.h"
 #include "mainwindow/BusyGuard.h"
 #include "mainwindow/MainWindowPort.h"
@@ -306,7 +307,7 @@ void dlgTestSession::rebuildRegionList(int64_t count) {
   ListBox1->clear();
   QStringList rows;
   rows.reserve(static_cast<qsizetype>(count));
-  for (int64_t i = 1; i <= count; ++i) rows << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+  for (int64_t i = 1; i <= count; ++i) rows << QString::fromStdString(formatRegionNumber(i));
   ListBox1->addItems(rows);
 }
 

@@ -6,20 +6,16 @@
 #include "export/FileStream.h"
 #include "export/SafeFileWriter.h"
 #include "naming/Windows1252.h"
+#include "platform/FileRef.h"
 
 namespace km {
 
 namespace {
 
-std::string fileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 NamesFileResult failure(const std::string& what, const std::string& path, int err) {
   NamesFileResult result;
   // A read that comes up short without an error code met a file that shrank.
-  result.error = "Sorry, could not " + what + " " + fileNameOf(path) + ": " + errorText(err ? err : EIO);
+  result.error = "Sorry, could not " + what + " " + FileRef(path).name() + ": " + errorText(err ? err : EIO);
   return result;
 }
 

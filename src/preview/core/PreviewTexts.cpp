@@ -20,7 +20,7 @@ QString displayedRegionName(const std::string& shortfilename, int64_t n, bool na
                             const std::string& names) {
   const QString file = QString::fromStdString(shortfilename);
   QString name = file.size() > 4 ? file.left(file.size() - 4) : QString();
-  name += QLatin1Char('_') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+  name += QLatin1Char('_') + QString::fromStdString(formatRegionNumber(n));
   // The word made safe as "Write regions" makes it, so that the name proposed
   // for "Export region" names a file in the session's folder.
   if (namesInUse) name += QLatin1Char('_') + QString::fromStdString(sanitizeRegionWord(regionWord(names, n)));
