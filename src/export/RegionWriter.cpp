@@ -76,11 +76,10 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
                       fadeLengthFromText(fade.fadeOut, frames), fade.squared) != FadeResult::IoError;
   }
   if (ok && gate) {
-    bool committed = false, tried = false;
-    gate([&] {
+    bool tried = false;
+    const bool committed = gate([&] {
       tried = true;
-      committed = out.commit();
-      return committed;
+      return out.commit();
     });
     if (!tried) {
       out.abort();  // not let in: whatever stands at the target stays

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <unordered_set>
@@ -91,10 +92,17 @@ bool SafeFileWriter::begin() {
   if (file_.isOpen() || committed_) return false;
   if (target_.empty() || target_.back() == '/') return fail(EINVAL);
   std::string folder = folderOf(target_);
-  // Each thread clears a folder of stale temporary files once: a sweep reads
-  // the whole folder, which costs too much before every region file.
-  thread_local std::unordered_set<std::string> swept;
-  if (swept.insert(folder).second) removeStaleTemporaries(folder);
+  // The program clears a folder of stale temporary files once: a sweep reads
+  // the whole folder, which costs too much before every region file, and the
+  // writers of one export (several threads) need it only once between them.
+  static std::mutex sweptMutex;
+  static std::unordered_set<std::string> swept;
+  bool first = false;
+  {
+    const std::lock_guard<std::mutex> lock(sweptMutex);
+    first = swept.insert(folder).second;
+  }
+  if (first) removeStaleTemporaries(folder);
   // A short name of our own, whatever the target's name: a target near the
   // name length limit must not make the temporary name too long.
   const auto pid = static_cast<long long>(::getpid());

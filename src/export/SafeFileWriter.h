@@ -6,8 +6,8 @@
 //
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
 // under an exclusive lock while it is written, so that one left behind by a
-// program that was killed can be told from one in use: the first write of a
-// thread into a folder removes the temporary files there whose process no
+// program that was killed can be told from one in use: the program's first
+// write into a folder removes the temporary files there whose process no
 // longer runs and that nobody holds locked. Another running program's file
 // is never touched. Writers share no state; any number may run at once.
 
@@ -26,7 +26,7 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   // Creates the temporary file (new, exclusive, mode 0666 less the umask),
-  // after removing stale ones of this folder on the thread's first write there.
+  // after removing stale ones of this folder on the program's first write there.
   bool begin();
   // Appends at the end of what was written so far.
   bool append(const void* src, int64_t count);
