@@ -1,27 +1,33 @@
 # Run with cmake -DCONFIG=<file> [-DSTAMP=<file>] -P CheckCoreIncludes.cmake.
-# CONFIG (written by kerfmill_check_core_includes) sets core_folders,
-# allowed_<folder>, project_folders, widget_headers and source_dir. Every
-# #include line of the .h and .cpp files directly in a core folder is checked;
+# CONFIG (written by kerfmill_check_core_includes) sets core_folders (paths
+# below src/, such as "naming/file"), allowed_<folder> (with "/" as "_"),
+# project_folders, widget_headers and source_dir. Every #include line of the
+# .h and .cpp files directly in a core folder is checked;
 # each offending line is listed and the run fails. On success STAMP is touched.
 cmake_minimum_required(VERSION 3.25)
 include(${CONFIG})
 
 set(failures "")
 foreach(folder IN LISTS core_folders)
+  string(REPLACE "/" "_" key ${folder})
   file(GLOB files ${source_dir}/${folder}/*.h ${source_dir}/${folder}/*.cpp)
   foreach(file IN LISTS files)
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
-    set(lineNo 0)
     foreach(line IN LISTS lines)
       if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
         continue()
       endif()
       set(path ${CMAKE_MATCH_1})
       set(why "")
+      get_filename_component(dir ${path} DIRECTORY)
       if(path MATCHES "^Qt[A-Za-z]*Widgets(/|$)")
         set(why "a QtWidgets header")
       elseif(NOT path MATCHES "/" AND path IN_LIST widget_headers)
         set(why "a QtWidgets header")
+      elseif(dir IN_LIST core_folders)
+        if(NOT dir IN_LIST allowed_${key})
+          set(why "a header of src/${dir}, whose library the library of src/${folder} does not link")
+        endif()
       elseif(path MATCHES "^([^/]+)/")
         set(top ${CMAKE_MATCH_1})
         if(top IN_LIST project_folders)
@@ -29,8 +35,8 @@ foreach(folder IN LISTS core_folders)
             set(why "a window header (src/${top} is not core)")
           elseif(path MATCHES "^[^/]+/gui/")
             set(why "a window header (gui/ holds window sources)")
-          elseif(NOT top IN_LIST allowed_${folder})
-            set(why "a header of src/${top}, whose library kerfmill_${folder} does not link")
+          else()
+            set(why "a header of src/${dir}, which is no core library's folder")
           endif()
         endif()
       endif()
