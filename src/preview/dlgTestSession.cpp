@@ -382,7 +382,7 @@ void dlgTestSession::DrawNewItem(bool force) {
   EditField1->setText(displayedRegionName(ws().session.shortfilename, n, names.inUse, names.SampleCDNames));
   EditField2->setText(names.inUse ? QString::fromStdString(std::string(names.word(n))) : QString());
   StaticText2->setText(positionText(range));
-  if (!force && CheckBox1->isChecked()) PlayItem();
+  if (!force && CheckBox1->isChecked()) playRange(range);
   // Playing may have let a closing of the window through.
   if (closed_) return;
   main_.FuelleZoomStart();
@@ -422,9 +422,12 @@ void dlgTestSession::PushButton1_Action(QPushButton*) { StopSound(); }
 void dlgTestSession::StopSound() { wavPlayModule::StopASound(); }
 
 void dlgTestSession::PlayItem() {
-  StopSound();
   // The region as it maps now (another command may have mapped another).
-  const RegionByteRange range = main_.mapSelectedRegion();
+  playRange(main_.mapSelectedRegion());
+}
+
+void dlgTestSession::playRange(const RegionByteRange& range) {
+  StopSound();
   if (range.xend == 0 || ws().selection.selecteditemnumber == 0 || range.empty()) return;
   try {
     auto image = regionWavImage(ws().session, range);

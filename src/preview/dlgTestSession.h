@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "export/RegionRange.h"
 #include "mainwindow/PreviewPort.h"
 #include "platform/ByteBuffer.h"
 
@@ -112,6 +113,9 @@ class dlgTestSession : public QWidget, public PreviewPort {
   void changeEvent(QEvent* event) override;
 
  private:
+  // PlayItem for a range already mapped afresh (the drawing of a new selection
+  // has just mapped it).
+  void playRange(const RegionByteRange& range);
   void CreateControls();
   void layoutControls();
   Workspace& ws() const;
