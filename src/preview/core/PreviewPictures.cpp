@@ -77,8 +77,8 @@ double zoomStartGain(int sliderValue) { return sliderValue > 1 ? sliderValue : 2
 
 ZoomStartPoints zoomStartPoints(const SessionModel& session, int64_t xstart, int height, double gain) {
   ZoomStartPoints points{};
-  const auto sampleBytes = static_cast<int64_t>(session.BitDepth * 0.125);
-  const auto frameBytes = static_cast<int64_t>(session.BitDepth * 0.125 * session.Channels);
+  const int64_t sampleBytes = sessionSampleBytes(session.BitDepth);
+  const int64_t frameBytes = session.frameBytes();
   const double full = session.BitDepth == 8 ? 128.5 : session.BitDepth == 16 ? 32768.5 : 8388608.5;
   const double half = height / 2.0;
   const int64_t size = session.bufferSize();
@@ -90,7 +90,7 @@ ZoomStartPoints zoomStartPoints(const SessionModel& session, int64_t xstart, int
     if (data && frameBytes > 0 && b >= 0 && b + frameBytes <= size) {
       for (int64_t c = 0; c < session.Channels; ++c) {
         const uint8_t* p = data + b + c * sampleBytes;
-        sum += session.BitDepth == 8 ? int32_t(p[0]) - 128 : session.BitDepth == 16 ? loadI16(p) : loadI24(p);
+        sum += decodeSample(p, sampleBytes);
       }
     }
     const double mono = std::trunc(static_cast<double>(sum) / static_cast<double>(session.Channels));
@@ -102,8 +102,7 @@ ZoomStartPoints zoomStartPoints(const SessionModel& session, int64_t xstart, int
 QImage zoomStartPicture(int width, int height, const SessionModel& session, int64_t selected, int64_t xstart,
                         int sliderValue) {
   const double gain = zoomStartGain(sliderValue);
-  const bool usableFormat = (session.BitDepth == 8 || session.BitDepth == 16 || session.BitDepth == 24) &&
-                            session.Channels >= 1;
+  const bool usableFormat = sessionSampleBytes(session.BitDepth) > 0 && session.Channels >= 1;
   if (!session.hasBuffer() || selected < 1 || !usableFormat) return emptyPicture(width, height);
   QImage picture(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   if (picture.isNull()) return picture;
