@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSlider>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 

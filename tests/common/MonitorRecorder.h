@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace km::test {
@@ -63,7 +62,7 @@ inline Heard analyse(const QByteArray& raw) {
   return h;
 }
 
-// Records the null sink's monitor with parec while `during` runs.
+// Records the null sink's monitor with parec, from start() to stop().
 class Recorder {
  public:
   bool start() {

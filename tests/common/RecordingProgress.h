@@ -28,6 +28,13 @@ class RecordingProgress : public Progress {
   void abbrechen_einschalten() override { calls.push_back({"cancel-on", {}, 0, 0}); cancelShown = true; }
   void abbrechen_ausschalten() override { calls.push_back({"cancel-off", {}, 0, 0}); cancelShown = false; }
   bool abbrechengeklickt() const override { return cancelled; }
+  // Every call as one text, "what:text:total:done", for comparing runs.
+  std::vector<std::string> callTexts() const {
+    std::vector<std::string> texts;
+    for (const Call& c : calls)
+      texts.push_back(c.what + ":" + c.text + ":" + std::to_string(c.total) + ":" + std::to_string(c.done));
+    return texts;
+  }
   void setAbbrechengeklickt(bool c) override { cancelled = c; }
 
   std::vector<Call> calls;

@@ -35,8 +35,7 @@ Built build(int threads, const SessionModel& source, bool xxl, int64_t cancelAt)
   progress.cancelAfterProgress = cancelAt;
   FuelleGrafikPuffer(g, s, b, progress);
   Built out{b.GrafikPufferMax, b.GrafikPufferMin, s.LautestesSampleInSession, {}};
-  for (const auto& c : progress.calls)
-    out.calls.push_back(c.what + ":" + c.text + ":" + std::to_string(c.total) + ":" + std::to_string(c.done));
+  out.calls = progress.callTexts();
   return out;
 }
 

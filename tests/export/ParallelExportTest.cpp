@@ -66,8 +66,7 @@ ExportRun exportWith(int threads, int64_t bitDepth, int64_t channels, bool is20b
   run.out = ExportCodeAllRegions(model, regions, inputs, run.range, progress);
   run.exported = model.schonexportiert;
   for (const std::string& name : test::listFolder(dir.path())) run.files[name] = test::readAll(dir.file(name));
-  for (const auto& c : progress.calls)
-    run.calls.push_back(c.what + ":" + c.text + ":" + std::to_string(c.total) + ":" + std::to_string(c.done));
+  run.calls = progress.callTexts();
   return run;
 }
 

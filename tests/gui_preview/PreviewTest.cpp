@@ -31,12 +31,7 @@ constexpr QRgb kGrey = 0xFFC0C0C0u, kBlack = 0xFF000000u, kBlue = 0xFF0000FFu, k
 
 using km::test::rowsOf;
 
-bool hasColour(const QImage& p, QRgb colour) {
-  for (int y = 0; y < p.height(); ++y)
-    for (int x = 0; x < p.width(); ++x)
-      if (p.pixel(x, y) == colour) return true;
-  return false;
-}
+bool hasColour(const QImage& p, QRgb colour) { return km::test::countColour(p, colour) > 0; }
 
 QByteArray fileBytes(const std::string& path) {
   QFile f(QString::fromStdString(path));

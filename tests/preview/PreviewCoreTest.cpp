@@ -309,11 +309,6 @@ TEST(PreviewTexts, DisplayedRegionName) {
 
 // ---- Region WAV image ------------------------------------------------------
 
-namespace {
-uint32_t le32(const km::ByteBuffer& b, int64_t at) { return b.u32(at); }
-uint16_t le16(const km::ByteBuffer& b, int64_t at) { return b.u16(at); }
-}  // namespace
-
 TEST(RegionWavImage, HeaderAndBytes) {
   struct Case {
     const char* name;
@@ -338,17 +333,17 @@ TEST(RegionWavImage, HeaderAndBytes) {
     const int64_t length = c.end - c.start;
     ASSERT_EQ(image->size(), length + 44) << c.name;
     EXPECT_EQ(std::memcmp(image->data(), "RIFF", 4), 0);
-    EXPECT_EQ(le32(*image, 4), uint32_t(length + 36)) << c.name;  // no pad byte
+    EXPECT_EQ(image->u32(4), uint32_t(length + 36)) << c.name;  // no pad byte
     EXPECT_EQ(std::memcmp(image->data() + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(le32(*image, 16), 16u);
-    EXPECT_EQ(le16(*image, 20), 1);
-    EXPECT_EQ(le16(*image, 22), c.channels);
-    EXPECT_EQ(le32(*image, 24), 44100u);
-    EXPECT_EQ(le32(*image, 28), uint32_t(44100 * c.blockAlign)) << c.name;
-    EXPECT_EQ(le16(*image, 32), c.blockAlign) << c.name;
-    EXPECT_EQ(le16(*image, 34), c.bits) << c.name;
+    EXPECT_EQ(image->u32(16), 16u);
+    EXPECT_EQ(image->u16(20), 1);
+    EXPECT_EQ(image->u16(22), c.channels);
+    EXPECT_EQ(image->u32(24), 44100u);
+    EXPECT_EQ(image->u32(28), uint32_t(44100 * c.blockAlign)) << c.name;
+    EXPECT_EQ(image->u16(32), c.blockAlign) << c.name;
+    EXPECT_EQ(image->u16(34), c.bits) << c.name;
     EXPECT_EQ(std::memcmp(image->data() + 36, "data", 4), 0);
-    EXPECT_EQ(le32(*image, 40), uint32_t(length));
+    EXPECT_EQ(image->u32(40), uint32_t(length));
     EXPECT_EQ(std::memcmp(image->data() + 44, bytes.data() + c.start, size_t(length)), 0) << c.name;
     // The format fields are stored back into the session.
     EXPECT_EQ(s.blockalign, c.blockAlign);

@@ -61,8 +61,7 @@ class ParallelRead : public test::ReaderHarness {
     o.bitDepth = model.BitDepth;
     o.blockalign = model.blockalign;
     o.bytespersecond = model.bytespersecond;
-    for (const auto& c : progress.calls)
-      o.calls.push_back(c.what + ":" + c.text + ":" + std::to_string(c.total) + ":" + std::to_string(c.done));
+    o.calls = progress.callTexts();
     return o;
   }
 };

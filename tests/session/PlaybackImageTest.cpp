@@ -36,11 +36,6 @@ Bytes image(int bits, int channels, int rate, const Bytes& samples, int tag = 1)
   return WavBuilder().fmt(channels, bits, tag, rate).data(samples).finish();
 }
 
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 struct Case {
   std::string what;
   Bytes image;
@@ -75,7 +70,7 @@ std::vector<Case> cases() {
       {"8-bit unsigned", image(8, 1, 22050, samplesAs(8, v8)), true, 1, 22050, 1, samplesAs(8, v8)},
       {"32-bit", image(32, 2, 48000, samplesAs(32, v32)), true, 2, 48000, 4, samplesAs(32, v32)},
       // A trailing partial frame is left out.
-      {"partial frame dropped", image(16, 2, 48000, s16 + Bytes{1, 2, 3}), true, 2, 48000, 2, s16},
+      {"partial frame dropped", image(16, 2, 48000, test::concat({s16, Bytes{1, 2, 3}})), true, 2, 48000, 2, s16},
       // A data size larger than the image: what is there plays.
       {"data size lies", WavBuilder().fmt(1, 16, 1, 48000).chunk("data", s16, 1000000).finish(), true, 1, 48000, 2, s16},
       {"odd chunk before the format, other letter case",
