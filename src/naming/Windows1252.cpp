@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Utf8.h"
+
 namespace km {
 
 namespace {
@@ -14,19 +16,6 @@ constexpr char32_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {  // every character of the table lies below U+10000
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The byte of a character, or -1 when the code page has none for it.
 int byteOf(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
@@ -35,53 +24,24 @@ int byteOf(char32_t c) {
   return -1;
 }
 
-// Reads one UTF-8 character at `at` and moves past it. A malformed sequence
-// (a stray continuation byte, a cut-off or overlong sequence, a surrogate, a
-// code above U+10FFFF) gives -1 and moves past its first byte only.
-int64_t nextCharacter(std::string_view text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + static_cast<size_t>(length) > text.size()) {
-    ++at;
-    return -1;
-  }
-  char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[at + static_cast<size_t>(k)]);
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return -1;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++at;
-    return -1;
-  }
-  at += static_cast<size_t>(length);
-  return c;
-}
-
 }  // namespace
 
 std::string decodeWindows1252(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 4);
+  std::u32string text;
+  text.reserve(bytes.size());
   for (const char b : bytes) {
     const auto u = static_cast<unsigned char>(b);
-    appendUtf8(out, u >= 0x80 && u <= 0x9F ? kHighControls[u - 0x80] : u);
+    text.push_back(u >= 0x80 && u <= 0x9F ? kHighControls[u - 0x80] : u);
   }
-  return out;
+  return EncodeUtf8(text);
 }
 
 std::string encodeWindows1252(std::string_view utf8) {
+  // A malformed UTF-8 byte decodes as U+FFFD, which the code page lacks too.
   std::string out;
   out.reserve(utf8.size());
-  size_t at = 0;
-  while (at < utf8.size()) {
-    const int64_t c = nextCharacter(utf8, at);
-    const int b = c < 0 ? -1 : byteOf(static_cast<char32_t>(c));
+  for (const char32_t c : DecodeUtf8(utf8)) {
+    const int b = byteOf(c);
     out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;

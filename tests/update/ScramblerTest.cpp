@@ -12,7 +12,7 @@
 
 #include "common/TempDir.h"
 #include "update/Scrambler.h"
-#include "update/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace km {
 namespace {

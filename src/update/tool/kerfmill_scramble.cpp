@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "update/Scrambler.h"
-#include "update/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace {
 
