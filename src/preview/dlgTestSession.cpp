@@ -22,6 +22,7 @@
 #include <new>
 
 #include "app/App.h"
+#include "app/ControlFactory.h"
 #include "app/wavPlayModule.h"
 #include "export/RegionFileName.h"
 #include "export/RegionWriter.h"
@@ -111,9 +112,7 @@ void dlgTestSession::CreateControls() {
   StaticText1->setObjectName(QStringLiteral("StaticText1"));
   setPixelFont(StaticText1, 10);
 
-  EditField1 = new QLineEdit(this);
-  EditField1->setObjectName(QStringLiteral("EditField1"));
-  EditField1->setReadOnly(true);
+  EditField1 = newTextField(this, QStringLiteral("EditField1"), true);
   setPixelFont(EditField1, 10);
   setTip(EditField1, QStringLiteral("Filename"),
          QStringLiteral("Displays the resulting filename of the currently selected region.\""));
@@ -158,9 +157,7 @@ void dlgTestSession::CreateControls() {
   StaticText3->setObjectName(QStringLiteral("StaticText3"));
   setPixelFont(StaticText3, 10);
 
-  EditField2 = new QLineEdit(this);
-  EditField2->setObjectName(QStringLiteral("EditField2"));
-  EditField2->setReadOnly(true);
+  EditField2 = newTextField(this, QStringLiteral("EditField2"), true);
   setPixelFont(EditField2, 10);
   setTip(EditField2, QStringLiteral("Comments / MIDI Nr."),
          QStringLiteral("Displays the sample cd information or comments, when the sample cd mode is active."));

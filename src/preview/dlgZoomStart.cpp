@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "app/App.h"
+#include "app/ControlFactory.h"
 #include "mainwindow/BusyGuard.h"
 #include "mainwindow/KeyText.h"
 #include "mainwindow/MainWindowPort.h"
@@ -43,14 +44,8 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
                                      "Graphic shows a mixed to mono waveform."));
   Canvas1->onPaint = [this](QPainter& g, const QRegion& areas) { Canvas1_Paint(Canvas1, g, areas); };
 
-  Slider1 = new QSlider(Qt::Horizontal, this);
-  Slider1->setObjectName(QStringLiteral("Slider1"));
-  Slider1->setRange(2, 30);
-  Slider1->setValue(2);
-  Slider1->setSingleStep(1);
+  Slider1 = newSlider(this, QStringLiteral("Slider1"), 2, 2, 30);
   Slider1->setPageStep(4);
-  Slider1->setTracking(true);
-  Slider1->setTickPosition(QSlider::NoTicks);
   Slider1->setToolTip(QStringLiteral("Zoom amount\n\nAdjusts the vertical zoom of the startpoint display."));
   // Hooked after its start value is set: making the window renders nothing.
   connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });

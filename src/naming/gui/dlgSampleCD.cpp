@@ -52,13 +52,13 @@ void setTip(QWidget* control, const QString& title, const QString& body) {
                       body.toHtmlEscaped() + QStringLiteral("</qt>"));
 }
 
-QLabel* newLabel(QWidget* parent, const QString& name, const QString& text, bool multiLine) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(multiLine);
-  label->setAlignment(multiLine ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
+// A plain label in black; a multi-line one wraps and starts at the top.
+QLabel* blackLabel(QWidget* parent, const QString& name, const QString& text, bool multiLine) {
+  QLabel* label = newLabel(parent, name, text, Qt::AlignLeft);
+  if (multiLine) {
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
   makeBlack(label);
   return label;
 }
@@ -118,7 +118,7 @@ void dlgSampleCD::CreateControls0() {
   constexpr Qt::Edges LRB = LB | Qt::RightEdge;
   constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
 
-  StaticText1 = newLabel(this, QStringLiteral("StaticText1"),
+  StaticText1 = blackLabel(this, QStringLiteral("StaticText1"),
                          QStringLiteral("This function allows you to add pitch information to the exported file "
                                         "names. Please enter the MIDI note numbers / note names of the samples. Use "
                                         "a space to separate the values. The number of values should match the "
@@ -141,9 +141,7 @@ void dlgSampleCD::CreateControls0() {
                         "regions."));
   place(EditField1, 20, 123, 475, 141, LTRB);
 
-  EditField2 = new QLineEdit(this);
-  EditField2->setObjectName(QStringLiteral("EditField2"));
-  EditField2->setReadOnly(true);
+  EditField2 = newTextField(this, QStringLiteral("EditField2"), true);
   whiteBackground(EditField2);
   makeBlack(EditField2);
   setTip(EditField2, QStringLiteral("Number of regions"),
@@ -151,14 +149,14 @@ void dlgSampleCD::CreateControls0() {
                         "filenames. Must match the number of regions in main window."));
   place(EditField2, 162, 362, 80, 22, LB);
 
-  StaticText2 = newLabel(this, QStringLiteral("StaticText2"), QStringLiteral("Number of regions:"), false);
+  StaticText2 = blackLabel(this, QStringLiteral("StaticText2"), QStringLiteral("Number of regions:"), false);
   place(StaticText2, 18, 362, 141, 22, LB);
 
   PushButton1 = newButton(this, QStringLiteral("PushButton1"), QStringLiteral("OK!"));
   PushButton1->setDefault(true);
   place(PushButton1, 407, 362, 85, 22, RB);
 
-  StaticText3 = newLabel(this, QStringLiteral("StaticText3"),
+  StaticText3 = blackLabel(this, QStringLiteral("StaticText3"),
                          QStringLiteral("To activate the sample cd mode, the number of values must match the number "
                                         "of regions in the main window."),
                          true);

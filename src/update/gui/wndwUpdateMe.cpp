@@ -151,14 +151,11 @@ void wndwUpdateMe::CreateControls0() {
   cnvsIconDisplay_->setFocusPolicy(Qt::NoFocus);
 
   const auto makeLabel = [this](const char* name, const QString& text, int pixelSize, bool bold) {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(QLatin1String(name));
+    // Plain text: downloaded text is never markup.
+    QLabel* label = newLabel(this, QLatin1String(name), text, Qt::AlignLeft);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
-    label->setTextFormat(Qt::PlainText);  // downloaded text is never markup
-    label->setWordWrap(false);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFont(systemFont(pixelSize, bold));
     return label;
   };
