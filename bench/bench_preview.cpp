@@ -26,7 +26,7 @@
 #include "HourSession.h"
 #include "app/App.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 #include "preview/dlgTestSession.h"
 #include "preview/dlgZoomStart.h"
 #include "session/FileTypes.h"

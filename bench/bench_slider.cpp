@@ -21,7 +21,7 @@
 
 #include "HourSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "app/App.h"
-#include "app/ControlFactory.h"
+#include "ui/ControlFactory.h"
 #include "app/Pictures.h"
 
 namespace km {

@@ -22,11 +22,11 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "app/ControlFactory.h"
+#include "ui/ControlFactory.h"
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MenuBar1.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 
 namespace km {
 

@@ -29,8 +29,8 @@
 #include "export/RegionRange.h"
 #include "platform/FileRef.h"
 #include "platform/Progress.h"
-#include "mainwindow/MainWindowPort.h"
-#include "mainwindow/Workspace.h"
+#include "ui/MainWindowPort.h"
+#include "ui/Workspace.h"
 #include "session/SessionModel.h"
 
 class QCheckBox;

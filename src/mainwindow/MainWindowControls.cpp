@@ -19,10 +19,10 @@
 #include <QToolButton>
 
 #include "app/Pictures.h"
-#include "mainwindow/BusyGuard.h"
+#include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/PathText.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/PathText.h"
+#include "ui/WaveformCanvas.h"
 #include "session/Normalize.h"
 
 namespace km {

@@ -14,7 +14,7 @@
 #include "detection/OverviewBuild.h"
 #include "detection/WaveformDrawing.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 
 namespace km {
 

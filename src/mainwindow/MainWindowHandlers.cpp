@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 #include "naming/gui/dlgSampleCD.h"
 
 namespace km {

@@ -12,7 +12,7 @@
 #include "app/App.h"
 #include "app/DesktopEntry.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/PathText.h"
+#include "ui/PathText.h"
 
 namespace km {
 

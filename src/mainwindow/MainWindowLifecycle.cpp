@@ -28,10 +28,10 @@
 
 #include "app/App.h"
 #include "detection/ZoomGeometry.h"
-#include "mainwindow/BusyGuard.h"
+#include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/PathText.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/PathText.h"
+#include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "update/gui/wndwUpdateMe.h"
 

@@ -6,8 +6,8 @@
 
 #include "export/RegionRange.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/PreviewPort.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/PreviewPort.h"
+#include "ui/WaveformCanvas.h"
 #include "preview/core/PreviewPictures.h"
 #include "preview/dlgZoomStart.h"
 

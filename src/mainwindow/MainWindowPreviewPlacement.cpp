@@ -9,10 +9,10 @@
 #include <QPushButton>
 
 #include "app/App.h"
-#include "mainwindow/BusyGuard.h"
-#include "mainwindow/KeyText.h"
+#include "ui/BusyGuard.h"
+#include "ui/KeyText.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/PreviewPort.h"
+#include "ui/PreviewPort.h"
 #include "preview/dlgTestSession.h"
 #include "preview/dlgZoomStart.h"
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "mainwindow/BusyGuard.h"
+#include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
 
 namespace km {

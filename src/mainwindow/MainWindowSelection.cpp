@@ -9,8 +9,8 @@
 
 #include "export/RegionRange.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/PreviewPort.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/PreviewPort.h"
+#include "ui/WaveformCanvas.h"
 
 namespace km {
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "export/RegionRange.h"
-#include "mainwindow/PreviewPort.h"
+#include "ui/PreviewPort.h"
 #include "platform/ByteBuffer.h"
 
 class QCheckBox;

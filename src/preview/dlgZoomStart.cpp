@@ -9,13 +9,13 @@
 #include <QSlider>
 
 #include "app/App.h"
-#include "app/ControlFactory.h"
-#include "mainwindow/BusyGuard.h"
-#include "mainwindow/KeyText.h"
-#include "mainwindow/MainWindowPort.h"
-#include "mainwindow/PreviewPort.h"
-#include "mainwindow/WaveformCanvas.h"
-#include "mainwindow/Workspace.h"
+#include "ui/ControlFactory.h"
+#include "ui/BusyGuard.h"
+#include "ui/KeyText.h"
+#include "ui/MainWindowPort.h"
+#include "ui/PreviewPort.h"
+#include "ui/WaveformCanvas.h"
+#include "ui/Workspace.h"
 #include "preview/core/PreviewPictures.h"
 #include "preview/dlgTestSession.h"
 

@@ -25,7 +25,7 @@
 #include <optional>
 
 #include "mainwindow/LineControl.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 
 namespace km::test {
 

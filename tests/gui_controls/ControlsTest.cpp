@@ -27,7 +27,7 @@
 #include "app/App.h"
 #include "app/Pictures.h"
 #include "gui_controls/SessionFixture.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 #include "session/FileTypes.h"
 
 using km::test::LoadedWindow;

@@ -25,7 +25,7 @@
 #include "common/TempDir.h"
 #include "common/WavBytes.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 
 namespace km::test {
 

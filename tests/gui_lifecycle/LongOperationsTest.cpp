@@ -24,7 +24,7 @@
 #include "app/App.h"
 #include "common/OpenWindow.h"
 #include "detection/OverviewBuild.h"
-#include "mainwindow/BusyGuard.h"
+#include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Progress.h"
 #include "session/FileTypes.h"

@@ -31,7 +31,7 @@
 #include "app/dlgabout.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuBar1.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "session/FileTypes.h"
 #include "update/gui/wndwUpdateMe.h"

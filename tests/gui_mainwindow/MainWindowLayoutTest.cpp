@@ -22,7 +22,7 @@
 #include "common/ControlChecks.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 #include "session/FileTypes.h"
 
 using km::MainWindow;

@@ -15,7 +15,7 @@
 #include "PreviewFixture.h"
 #include "common/PixelRows.h"
 #include "app/wavPlayModule.h"
-#include "mainwindow/BusyGuard.h"
+#include "ui/BusyGuard.h"
 #include "platform/Progress.h"
 #include "preview/core/PreviewTexts.h"
 

@@ -12,10 +12,10 @@
 #include <QScreen>
 
 #include "app/App.h"
-#include "app/ControlFactory.h"
-#include "mainwindow/MainWindowPort.h"
-#include "mainwindow/PathText.h"
-#include "mainwindow/Workspace.h"
+#include "ui/ControlFactory.h"
+#include "ui/MainWindowPort.h"
+#include "ui/PathText.h"
+#include "ui/Workspace.h"
 #include "naming/NoteNames.h"
 #include "naming/file/NamesFile.h"
 #include "naming/gui/NamesTextArea.h"

@@ -17,7 +17,7 @@
 #include <array>
 
 #include "app/App.h"
-#include "app/ControlFactory.h"
+#include "ui/ControlFactory.h"
 #include "app/Pictures.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/BusyGuard.h"
+#include "ui/BusyGuard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "mainwindow/MainWindowPort.h"
+#include "ui/MainWindowPort.h"
 
 namespace km {
 

@@ -1,4 +1,4 @@
-#include "app/ControlFactory.h"
+#include "ui/ControlFactory.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "detection/RegionList.h"
 #include "detection/ZoomGeometry.h"
 #include "export/RegionRange.h"
-#include "mainwindow/Selection.h"
+#include "ui/Selection.h"
 #include "naming/NamesList.h"
 #include "session/SessionModel.h"
 

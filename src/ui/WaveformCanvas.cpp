@@ -1,6 +1,6 @@
-#include "mainwindow/WaveformCanvas.h"
+#include "ui/WaveformCanvas.h"
 
-#include "mainwindow/KeyText.h"
+#include "ui/KeyText.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
