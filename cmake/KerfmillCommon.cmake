@@ -44,6 +44,18 @@ function(kerfmill_forbid_widgets)
   endforeach()
 endfunction()
 
+# Fails the configuration when one of the given targets links `forbidden`,
+# directly or through any library it links.
+# Usage: kerfmill_forbid_link(forbidden target...)
+function(kerfmill_forbid_link forbidden)
+  foreach(top IN LISTS ARGN)
+    kerfmill_link_closure(${top} reached)
+    if(forbidden IN_LIST reached)
+      message(FATAL_ERROR "${top} must not depend on ${forbidden}")
+    endif()
+  endforeach()
+endfunction()
+
 # A GUI-free core library made of every .cpp directly in the calling folder;
 # sub-folders (the window sources in gui/) are not part of it. The folder is
 # remembered for kerfmill_check_core_includes. Usage: kerfmill_core_library(name LIBS...)

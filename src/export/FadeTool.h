@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/FileStream.h"
+#include "platform/FileStream.h"
 
 namespace km {
 

@@ -5,7 +5,7 @@
 
 #include "export/FadeTool.h"
 #include "export/RegionFileName.h"
-#include "export/SafeFileWriter.h"
+#include "platform/SafeFileWriter.h"
 #include "export/WavHeader.h"
 #include "export/WavToolSupport.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "export/FileStream.h"
+#include "platform/FileStream.h"
 #include "session/RiffCursor.h"
 
 namespace km {

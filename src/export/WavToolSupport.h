@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "export/FileStream.h"
-#include "export/SafeFileWriter.h"
+#include "platform/FileStream.h"
+#include "platform/SafeFileWriter.h"
 
 namespace km {
 

@@ -1,4 +1,4 @@
-#include "export/FileStream.h"
+#include "platform/FileStream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

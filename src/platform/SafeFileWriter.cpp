@@ -1,4 +1,4 @@
-#include "export/SafeFileWriter.h"
+#include "platform/SafeFileWriter.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -11,7 +11,7 @@
 #include "detection/OverviewBuild.h"
 #include "detection/ZoomGeometry.h"
 #include "export/ExportLoop.h"
-#include "export/FileStream.h"
+#include "platform/FileStream.h"
 #include "export/RiffChunks.h"
 
 namespace km {

@@ -12,7 +12,7 @@
 #include "common/RecordingProgress.h"
 #include "common/TempDir.h"
 #include "export/ExportLoop.h"
-#include "export/FileStream.h"
+#include "platform/FileStream.h"
 #include "export/RiffChunks.h"
 
 namespace km {

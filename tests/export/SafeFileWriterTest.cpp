@@ -11,7 +11,7 @@
 
 #include "ExportFixtures.h"
 #include "common/TempDir.h"
-#include "export/SafeFileWriter.h"
+#include "platform/SafeFileWriter.h"
 
 namespace km {
 namespace {

@@ -7,7 +7,7 @@
 #include "common/RecordingProgress.h"
 #include "common/TempDir.h"
 #include "export/FadeTool.h"
-#include "export/FileStream.h"
+#include "platform/FileStream.h"
 #include "export/RiffChunks.h"
 #include "export/WavTools.h"
 #include "session/SessionReader.h"

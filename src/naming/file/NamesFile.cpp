@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <new>
 
-#include "export/FileStream.h"
-#include "export/SafeFileWriter.h"
+#include "platform/FileStream.h"
+#include "platform/SafeFileWriter.h"
 #include "naming/Windows1252.h"
 #include "platform/FileRef.h"
 
