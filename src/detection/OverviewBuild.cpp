@@ -241,6 +241,7 @@ class ParallelBuild {
         pool_.waitFor(numbers[done]);
       }
     }
+    pool_.wait();  // every share has ended: this only throws what one let out
     return peak();
   }
 

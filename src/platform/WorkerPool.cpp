@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -58,7 +59,12 @@ WorkerPool::~WorkerPool() {
 
 int64_t WorkerPool::run(std::function<void()> task) {
   if (workers_.empty()) {
-    task();
+    // Kept for wait(), as a worker keeps it.
+    try {
+      task();
+    } catch (...) {
+      if (!error_) error_ = std::current_exception();
+    }
     return next_++;
   }
   std::unique_lock lock(mutex_);
@@ -79,26 +85,27 @@ void WorkerPool::waitForFreeWorker() {
 }
 
 bool WorkerPool::finished(int64_t number) {
-  if (workers_.empty()) return number < next_;
+  if (number < 0 || number >= next_) return false;
+  if (workers_.empty()) return true;
   std::lock_guard lock(mutex_);
-  return number < next_ && unfinished_.count(number) == 0;
+  return unfinished_.count(number) == 0;
 }
 
 void WorkerPool::waitFor(int64_t number) {
+  // Only the calling thread hands out tasks, so next_ does not move meanwhile.
+  if (number < 0 || number >= next_) throw std::out_of_range("waiting for a task that was not handed out");
   if (workers_.empty()) return;
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return unfinished_.count(number) == 0; });
 }
 
 void WorkerPool::wait() {
-  if (workers_.empty()) return;
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return unfinished_.empty(); });
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 bool WorkerPool::failed() {
-  if (workers_.empty()) return false;
   std::lock_guard lock(mutex_);
   return error_ != nullptr;
 }

@@ -24,6 +24,13 @@ int workerThreadCount();
 // Fixes the count for this process (tests); 0 goes back to the setting.
 void setWorkerThreadCount(int threads);
 
+// Errors are the same with and without workers: an exception a task lets out
+// never leaves run(). The pool keeps the first one (later ones are dropped),
+// failed() says from then on that it holds one, and wait() rethrows it once
+// every task handed out has ended. The other tasks run to their end, and
+// tasks handed out after the failure still run: a caller that should stop
+// looks at failed() before it hands out the next one. Call wait() before the
+// pool goes: an error it has not rethrown goes with the pool.
 class WorkerPool {
  public:
   // `threads` below 2 makes no workers: every task then runs at once, on the
@@ -37,19 +44,20 @@ class WorkerPool {
   int threads() const { return workers_.empty() ? 1 : static_cast<int>(workers_.size()); }
 
   // Hands `task` to a worker, first waiting while every worker is busy.
-  // Returns the task's number (0, 1, 2 ... in the order handed out). Without
-  // workers the task runs here and an exception leaves run() directly.
+  // Returns the task's number (0, 1, 2 ... in the order handed out).
   int64_t run(std::function<void()> task);
   // Waits until a worker is free, so that the next run() starts at once.
   void waitForFreeWorker();
-  // True when task `number` has finished (without workers: once run() returned).
+  // True when task `number` has ended, with or without an error (without
+  // workers: once run() returned). False for a number not handed out.
   bool finished(int64_t number);
-  // Waits until task `number` has finished.
+  // Waits until task `number` has ended. A number not handed out yet (or
+  // below 0) would never end: it throws std::out_of_range instead.
   void waitFor(int64_t number);
-  // Waits until every task handed out has finished, then rethrows the first
-  // exception a task let out, if any.
+  // Waits until every task handed out has ended, then rethrows the first
+  // exception a task let out, if any, once.
   void wait();
-  // True once a task has let an exception out (always false without workers).
+  // True while the pool holds an exception that wait() has not rethrown.
   bool failed();
 
  private:

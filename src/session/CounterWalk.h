@@ -53,6 +53,7 @@ void parallelCounterWalk(int64_t started, int64_t whole, int64_t inBytes, int64_
   std::deque<Handed> handed;  // runs that may still be under way, in order
   counterWalk(
       started, whole, report, [&](int64_t first, int64_t last) {
+        if (pool.failed()) return;  // wait() below throws what went wrong
         // Elements [lo, hi) hold the input bytes this run writes over.
         const int64_t lo = first * outBytes / inBytes;
         const int64_t hi = (last * outBytes + inBytes - 1) / inBytes;

@@ -1,5 +1,6 @@
 // The worker pool: the thread count setting, hand-out in order, waiting for
-// one task, exceptions, and the pool without workers.
+// one task, the errors (one behaviour with and without workers), and the
+// pool without workers.
 
 #include <gtest/gtest.h>
 
@@ -98,21 +99,62 @@ TEST(WorkerPoolParallel, NoMoreTasksUnderWayThanThreads) {
   }
 }
 
-TEST(WorkerPoolParallel, AnExceptionReachesWaitAndTheOtherTasksStillRun) {
-  WorkerPool pool(3);
-  std::atomic<int> ran{0};
-  for (int i = 0; i < 10; ++i)
-    pool.run([&, i] {
-      ran.fetch_add(1);
-      if (i == 4) throw std::runtime_error("piece 4");
-    });
-  EXPECT_THROW(pool.wait(), std::runtime_error);
-  EXPECT_EQ(ran.load(), 10);
-  EXPECT_TRUE(!pool.failed());  // the exception was handed over
-  pool.wait();                  // and is not thrown twice
+// With and without workers alike: run() never throws, the first exception
+// waits for wait(), which throws it once, and every task still runs.
+TEST(WorkerPoolErrors, TheFirstExceptionLeavesWaitInEveryMode) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    WorkerPool pool(threads);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_NO_THROW(pool.run([&ran, i] {
+        ran.fetch_add(1);
+        if (i == 4 || i == 7) throw std::runtime_error("piece " + std::to_string(i));
+      }));
+    }
+    if (threads == 1) {
+      EXPECT_TRUE(pool.failed());  // known as soon as run() returned
+    }
+    std::string thrown;
+    try {
+      pool.wait();
+    } catch (const std::runtime_error& e) {
+      thrown = e.what();
+    }
+    EXPECT_EQ(ran.load(), 10);
+    // Without workers "first" is the order handed out; with workers, whichever ended first.
+    if (threads == 1) {
+      EXPECT_EQ(thrown, "piece 4");
+    } else {
+      EXPECT_TRUE(thrown == "piece 4" || thrown == "piece 7") << thrown;
+    }
+    EXPECT_FALSE(pool.failed());  // handed over, and not thrown twice
+    EXPECT_NO_THROW(pool.wait());
+    // The pool goes on working.
+    pool.run([&ran] { ran.fetch_add(1); });
+    pool.wait();
+    EXPECT_EQ(ran.load(), 11);
+  }
+}
 
-  WorkerPool inline1(1);
-  EXPECT_THROW(inline1.run([] { throw std::runtime_error("here"); }), std::runtime_error);
+TEST(WorkerPoolErrors, WaitingForATaskNotHandedOutIsAnError) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    WorkerPool pool(threads);
+    EXPECT_THROW(pool.waitFor(0), std::out_of_range);  // nothing handed out yet
+    const int64_t first = pool.run([] {});
+    EXPECT_NO_THROW(pool.waitFor(first));
+    EXPECT_TRUE(pool.finished(first));
+    for (const int64_t number : {first + 1, first + 100, int64_t(-1)}) {
+      EXPECT_THROW(pool.waitFor(number), std::out_of_range) << number;
+      EXPECT_FALSE(pool.finished(number)) << number;
+    }
+    // A task that failed has finished all the same; waitFor does not throw its error.
+    const int64_t failing = pool.run([] { throw std::runtime_error("x"); });
+    EXPECT_NO_THROW(pool.waitFor(failing));
+    EXPECT_TRUE(pool.finished(failing));
+    EXPECT_THROW(pool.wait(), std::runtime_error);
+  }
 }
 
 TEST(WorkerPoolParallel, WithoutWorkersTasksRunOnTheCallingThread) {
