@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/Pages.h"
 #include "platform/WorkerPool.h"
@@ -22,45 +24,14 @@ ByteBuffer::ByteBuffer(int64_t size) {
   size_ = size;
 }
 
-namespace {
-
-// Gives a large block's pages back to the system with several threads before
-// it is freed: handing back a gigabyte of pages takes the kernel a good part
-// of a second on one thread. Only whole pages inside the block are given
-// back, never the allocator's own bookkeeping in front of it.
-void releaseBlock(uint8_t* data, int64_t size) {
-  constexpr int64_t kParallelFrom = int64_t(64) << 20;
-  if (data && size >= kParallelFrom) {
-    const PageSpan pages = wholePages(data, size);
-    const uintptr_t begin = pages.begin, end = pages.end, page = pages.page;
-    try {
-      WorkerPool pool;
-      const auto threads = static_cast<uintptr_t>(pool.threads());
-      if (threads > 1 && end > begin) {
-        const uintptr_t share = ((end - begin) / threads + page - 1) / page * page;
-        for (uintptr_t at = begin; at < end; at += share) {
-          const uintptr_t length = std::min(share, end - at);
-          pool.run([at, length] { ::madvise(reinterpret_cast<void*>(at), length, MADV_DONTNEED); });
-        }
-        pool.wait();
-      }
-    } catch (...) {
-      // No threads to spare: free() alone gives the pages back.
-    }
-  }
-  std::free(data);
-}
-
-}  // namespace
-
-ByteBuffer::~ByteBuffer() { releaseBlock(data_, size_); }
+ByteBuffer::~ByteBuffer() { std::free(data_); }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
-    releaseBlock(data_, size_);
+    std::free(data_);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
   }
@@ -71,7 +42,7 @@ void ByteBuffer::resize(int64_t newSize) {
   if (newSize < 0) throw BufferRangeError("negative byte buffer size");
   if (newSize == size_) return;
   if (newSize == 0) {
-    releaseBlock(data_, size_);
+    std::free(data_);
     data_ = nullptr;
     size_ = 0;
     return;
@@ -86,6 +57,34 @@ void ByteBuffer::resize(int64_t newSize) {
 void ByteBuffer::store(int64_t offset, const void* src, int64_t count) {
   check(offset, count);
   if (count > 0) std::memcpy(data_ + offset, src, static_cast<size_t>(count));
+}
+
+// Handing a block's pages back is the kernel's work, page by page; on
+// several threads at once it takes well under half the time. Only whole
+// pages inside the block are given back, never the allocator's own
+// bookkeeping in front of it, and free() then returns the rest.
+void ByteBuffer::release(WorkerPool& pool) {
+  constexpr int64_t kParallelFrom = int64_t(64) << 20;
+  const auto threads = static_cast<uintptr_t>(pool.threads());
+  if (data_ && size_ >= kParallelFrom && threads > 1) {
+    const PageSpan pages = wholePages(data_, size_);
+    const uintptr_t begin = pages.begin, end = pages.end, page = pages.page;
+    if (end > begin) {
+      const uintptr_t share = ((end - begin) / threads + page - 1) / page * page;
+      std::vector<int64_t> tasks;
+      try {
+        tasks.reserve(threads + 1);
+        for (uintptr_t at = begin; at < end; at += share) {
+          const uintptr_t length = std::min(share, end - at);
+          tasks.push_back(pool.run([at, length] { ::madvise(reinterpret_cast<void*>(at), length, MADV_DONTNEED); }));
+        }
+      } catch (const std::bad_alloc&) {
+        // No memory to hand out more: free() gives the rest back.
+      }
+      for (const int64_t task : tasks) pool.waitFor(task);
+    }
+  }
+  resize(0);
 }
 
 }  // namespace km

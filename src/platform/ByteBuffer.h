@@ -11,6 +11,8 @@
 
 namespace km {
 
+class WorkerPool;
+
 // Thrown by typed accesses that would touch bytes outside the buffer and by
 // allocations that the machine cannot satisfy.
 class BufferRangeError : public std::out_of_range {
@@ -27,7 +29,6 @@ class ByteBuffer {
   ByteBuffer() = default;
   // A buffer of `size` zero bytes. Throws BufferAllocError when memory is short.
   explicit ByteBuffer(int64_t size);
-  // A large block gives its pages back to the system with worker threads.
   ~ByteBuffer();
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
@@ -91,6 +92,13 @@ class ByteBuffer {
 
   // Copies `count` bytes from `src` into the buffer at `offset`.
   void store(int64_t offset, const void* src, int64_t count);
+
+  // Empties the buffer, as resize(0) does, but a large block first gives its
+  // pages back to the system with the workers of `pool`: for an operation that
+  // drops a recording while it has a pool anyway (one thread needs about a
+  // third of a second for 2 GiB). Waits for its own tasks only, so an error
+  // the pool holds stays there for wait().
+  void release(WorkerPool& pool);
 
  private:
   void check(int64_t offset, int64_t count) const {

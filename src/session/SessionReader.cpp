@@ -215,8 +215,10 @@ class Reader {
   }
 
   // A new session buffer of `size` bytes in place of the previous one, which
-  // is released first, so two recordings are never held at once.
-  ByteBuffer& newSessionBuffer(int64_t size) {
+  // is released first, so two recordings are never held at once; the pool
+  // of the read helps to give its pages back.
+  ByteBuffer& newSessionBuffer(int64_t size, WorkerPool& pool) {
+    if (model_.dataalsmemoryblock) model_.dataalsmemoryblock->release(pool);
     model_.dataalsmemoryblock.reset();
     model_.dataalsmemoryblockpointer = nullptr;
     try {
@@ -239,13 +241,13 @@ class Reader {
   // progress report of a piece comes as it is handed out, so the reports are
   // those of a read piece after piece. A failed piece stops the hand-out.
   void copyWav(int64_t dataStart, int64_t length, const char* status) {
-    ByteBuffer& buffer = newSessionBuffer(length);
+    WorkerPool pool(length < kPiece ? 1 : workerThreadCount());
+    ByteBuffer& buffer = newSessionBuffer(length, pool);
     progress_.StatusText(status);
     copying_ = true;
     if (length < kPiece) {
       readInto(buffer, dataStart, 0, length);
     } else {
-      WorkerPool pool;
       const int64_t pieces = length / kPiece;
       for (int64_t i = 0; i < pieces && !pool.failed(); ++i) {
         progress_.VerlaufDerArbeit(pieces, i);
@@ -264,15 +266,15 @@ class Reader {
   // smaller pieces and rewrites them there while the piece is still in the
   // cache.
   void copyAiff(int64_t dataStart, int64_t length, int64_t width) {
-    ByteBuffer& buffer = newSessionBuffer(length);
+    const int64_t reportEvery = width == 3 ? 3 * kPiece : kPiece;
+    WorkerPool pool(length > reportEvery ? workerThreadCount() : 1);
+    ByteBuffer& buffer = newSessionBuffer(length, pool);
     progress_.StatusText(width == 3   ? "Loading 24-Bit AIFF-File, please wait..."
                          : width == 2 ? "Loading 16-Bit AIFF-File, please wait..."
                                       : "Loading 8-Bit AIFF-File, please wait...");
     copying_ = true;
-    const int64_t reportEvery = width == 3 ? 3 * kPiece : kPiece;
     const int64_t piece = width == 3 ? 3 * 256 * 1024 : 1024 * 1024;  // whole samples
     uint8_t* p = buffer.data();
-    WorkerPool pool(length > reportEvery ? workerThreadCount() : 1);
     for (int64_t segment = 0; segment < length && !pool.failed(); segment += reportEvery) {
       progress_.VerlaufDerArbeit(length - 1, segment);
       const int64_t segmentEnd = std::min(length, segment + reportEvery);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/ByteBuffer.h"
+#include "platform/WorkerPool.h"
 
 using km::ByteBuffer;
 using km::ByteOrder;
@@ -102,8 +104,9 @@ TEST(ByteBuffer, ImpossibleSizeIsRefused) {
   EXPECT_THROW(ByteBuffer(INT64_MAX), std::bad_alloc);
 }
 
-// A large buffer gives its pages back with worker threads when it goes; the
-// buffers beside it, and a new one in the same place, are untouched by that.
+// A large buffer goes by itself on one thread, or through release() with a
+// pool's workers; either way the buffers beside it, and a new one in the same
+// place, are untouched, and an error the pool holds stays for wait().
 TEST(ByteBufferParallel, ReleasingALargeBufferLeavesTheOthersIntact) {
   const int64_t large = (int64_t(80) << 20) + 12345;
   auto fill = [](ByteBuffer& b, uint8_t v) {
@@ -114,21 +117,30 @@ TEST(ByteBufferParallel, ReleasingALargeBufferLeavesTheOthersIntact) {
       if (b.u8(at) != v) return false;
     return true;
   };
-  ByteBuffer a(large), b(large);
-  fill(a, 0xA5);
-  fill(b, 0x5A);
-  a.resize(0);
-  EXPECT_EQ(a.size(), 0);
-  EXPECT_TRUE(holds(b, 0x5A));
-  {
-    ByteBuffer c(large);
-    fill(c, 0x11);
-    c = ByteBuffer(large + 1);  // the old block goes, the new one is zero
-    EXPECT_TRUE(holds(c, 0x00));
-    fill(c, 0x22);
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    km::WorkerPool pool(threads);
+    pool.run([] { throw std::runtime_error("an earlier task"); });
+    ByteBuffer a(large), b(large);
+    fill(a, 0xA5);
+    fill(b, 0x5A);
+    a.release(pool);
+    EXPECT_EQ(a.size(), 0);
+    EXPECT_EQ(a.data(), nullptr);
     EXPECT_TRUE(holds(b, 0x5A));
+    EXPECT_THROW(pool.wait(), std::runtime_error);
+    b.resize(0);
+    {
+      ByteBuffer c(large);
+      fill(c, 0x11);
+      c = ByteBuffer(large + 1);  // the old block goes, the new one is zero
+      EXPECT_TRUE(holds(c, 0x00));
+    }
+    ByteBuffer d(large);
+    EXPECT_TRUE(holds(d, 0x00));
+    fill(d, 0x33);
+    d.release(pool);
+    ByteBuffer e(large);
+    EXPECT_TRUE(holds(e, 0x00));
   }
-  ByteBuffer d(large);
-  EXPECT_TRUE(holds(d, 0x00));
-  EXPECT_TRUE(holds(b, 0x5A));
 }
