@@ -137,7 +137,9 @@ void App::ReportUnexpectedFailure(const QString& what) {
   reporting_ = true;
   try {
     // Shown, not waited for: the handler that failed has already returned.
-    // Nothing is undone here: what that handler changed before it failed
+    // Nothing is undone here. A long operation took its Cancel button and
+    // progress bar down as the exception left it (ProgressScope) and the
+    // handler's busy guard has ended; anything else the handler changed
     // stays as it was left (only the load closes the session on a failure).
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kerfmill"), what, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("unexpectedFailureMessage"));

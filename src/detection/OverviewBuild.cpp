@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "detection/OverviewKernels.h"
+#include "platform/FaultHook.h"
 #include "platform/WorkerPool.h"
 
 namespace km {
@@ -38,6 +39,7 @@ class Builder {
 
   // Reads the frames with indexes [first, last) (visit numbers first+1 .. last).
   void frames(int64_t first, int64_t last) {
+    faultPoint(FaultPoint::OverviewShare);
     const int64_t wholeEnd = std::min(last, fullFrames_);
     while (first < wholeEnd) first = run(first, wholeEnd);
     if (last > fullFrames_) finalVisit();
@@ -304,7 +306,8 @@ void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewB
 
   const ByteBuffer& block = *session.dataalsmemoryblock;
   const int64_t size = block.size();
-  progress.abbrechen_einschalten();
+  ProgressScope operation(progress);
+  operation.showCancel();
 
   const int64_t bitDepth = session.BitDepth;
   const int64_t frameBytes = static_cast<int64_t>(static_cast<double>(bitDepth * session.Channels) * 0.125);
@@ -330,9 +333,9 @@ void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewB
     // An empty buffer: the one visit at H = 0 reads nothing.
   }
 
-  progress.abbrechen_ausschalten();
+  operation.hideCancel();
   progress.StatusText("");
-  progress.VerlaufDerArbeit(0, 0);
+  operation.hideProgressBar();
 }
 
 }  // namespace km

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/RegionFileName.h"
+#include "platform/FaultHook.h"
 #include "platform/WorkerPool.h"
 
 namespace km {
@@ -97,6 +98,7 @@ void writeInOrder(SessionModel& model, const RegionList& regions, const ExportIn
             return turns.take(turn, &commit, false);
           };
           try {
+            faultPoint(FaultPoint::ExportRegion);
             r = writeNumberedRegion(model, inputs, span.xstart, span.xend, i, gate);
           } catch (...) {
             // The later regions wait for this turn: pass it on, then let the
@@ -139,9 +141,12 @@ ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& region
   const int64_t count = regions.count();
   out.regions = count < 0 ? 0 : count;
 
+  // Cancel and the bar go also when a region throws: the exception leaves
+  // through the scope.
+  ProgressScope operation(progress);
   if (count >= 1) {
     if (stopPreviewPlayback) stopPreviewPlayback();
-    progress.abbrechen_einschalten();
+    operation.showCancel();
     writeInOrder(model, regions, inputs, range, progress, count, out);
   }
 
@@ -156,8 +161,8 @@ ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& region
     out.message = "OK!";
     progress.StatusText(out.message);
   }
-  progress.VerlaufDerArbeit(0, 0);
-  progress.abbrechen_ausschalten();
+  operation.hideProgressBar();
+  operation.hideCancel();
   return out;
 }
 

@@ -36,6 +36,29 @@ class NullProgress : public Progress {
   bool cancelled_ = false;
 };
 
+// What one long operation puts on screen, taken down on every way out. The
+// operation shows Cancel through showCancel() and hides Cancel and the
+// progress bar itself, in the order its reports need; when it leaves without
+// doing so (above all by an exception), the destructor hides what is still
+// up: Cancel if it was shown, and the bar. The destructor lets no event
+// loop run and lets no exception out.
+class ProgressScope {
+ public:
+  explicit ProgressScope(Progress& progress) : progress_(progress) {}
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+  void showCancel();       // abbrechen_einschalten()
+  void hideCancel();       // abbrechen_ausschalten()
+  void hideProgressBar();  // VerlaufDerArbeit(0, 0)
+
+ private:
+  Progress& progress_;
+  bool cancelShown_ = false;
+  bool barMayShow_ = true;
+};
+
 // Lets the event loop run for at most `ms` milliseconds. Without a window
 // nothing is installed and the call returns at once; the main window installs
 // a hook that processes events, and tests may install a recorder.

@@ -48,6 +48,7 @@ void stereotomono(SessionModel& model, Progress& progress) {
   if (model.BitDepth != 8 && model.BitDepth != 16 && model.BitDepth != 24) return;
   const int64_t b = model.BitDepth / 8;
   progress.StatusText("Converting stereo to mono...");
+  ProgressScope operation(progress);
 
   ByteBuffer& buffer = *model.dataalsmemoryblock;
   const int64_t size = buffer.size();
@@ -67,12 +68,13 @@ void stereotomono(SessionModel& model, Progress& progress) {
   model.bytespersecond = model.blockalign * model.xasamplingrate;
   model.convertiondone = true;
   progress.StatusText("");
-  progress.VerlaufDerArbeit(0, 0);
+  operation.hideProgressBar();
 }
 
 void convert24to16bit(SessionModel& model, Progress& progress) {
   if (!model.dataalsmemoryblock || model.BitDepth != 24) return;
   progress.StatusText("Converting 24 to 16 bit...");
+  ProgressScope operation(progress);
 
   ByteBuffer& buffer = *model.dataalsmemoryblock;
   const int64_t size = buffer.size();
@@ -92,7 +94,7 @@ void convert24to16bit(SessionModel& model, Progress& progress) {
   model.bytespersecond = model.Channels * model.xasamplingrate * 2;
   model.convertiondone = true;
   progress.StatusText("");
-  progress.VerlaufDerArbeit(0, 0);
+  operation.hideProgressBar();
 }
 
 }  // namespace km

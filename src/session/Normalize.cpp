@@ -48,6 +48,7 @@ bool NormalizeInMemory(SessionModel& model, Progress& progress) {
   if (!std::isfinite(gain)) return false;
 
   progress.StatusText("Normalizing...");
+  ProgressScope operation(progress);
   ByteBuffer& buffer = *model.dataalsmemoryblock;
   uint8_t* p = buffer.data();
   model.dataalsmemoryblockpointer = p;
@@ -63,7 +64,7 @@ bool NormalizeInMemory(SessionModel& model, Progress& progress) {
 
   model.convertiondone = true;
   progress.StatusText("");
-  progress.VerlaufDerArbeit(0, 0);
+  operation.hideProgressBar();
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/BinaryFile.h"
 #include "platform/FileRef.h"
+#include "platform/FaultHook.h"
 #include "platform/WorkerPool.h"
 #include "session/Conversions.h"
 #include "session/RiffCursor.h"
@@ -90,9 +91,9 @@ class Reader {
       }
       if (ending) return ending->end == SessionReadEnd::Refused ? refuse() : reject(ending->message);
     } catch (const ReadFailure&) {
-      return rejectDuringCopy(kUnreadable);
+      return reject(kUnreadable);
     } catch (const OutOfMemory&) {
-      return rejectDuringCopy(kNoMemory);
+      return reject(kNoMemory);
     }
     return succeed(ref);
   }
@@ -234,6 +235,7 @@ class Reader {
   // Reads `count` bytes at file position `pos` straight into the buffer at
   // `offset`. Bytes the file no longer supplies stay zero.
   void readInto(ByteBuffer& buffer, int64_t pos, int64_t offset, int64_t count) {
+    faultPoint(FaultPoint::LoadPiece);
     if (count > 0 && file_.readInto(pos, buffer, offset, count) < 0) throw ReadFailure{};
   }
 
@@ -244,7 +246,9 @@ class Reader {
     WorkerPool pool(length < kPiece ? 1 : workerThreadCount());
     ByteBuffer& buffer = newSessionBuffer(length, pool);
     progress_.StatusText(status);
-    copying_ = true;
+    // A failure while the samples move takes the bar down as it leaves,
+    // before the session is closed and the message shown.
+    ProgressScope operation(progress_);
     if (length < kPiece) {
       readInto(buffer, dataStart, 0, length);
     } else {
@@ -257,7 +261,7 @@ class Reader {
         pool.run([&] { readInto(buffer, dataStart + pieces * kPiece, pieces * kPiece, length - pieces * kPiece); });
       pool.wait();
     }
-    finishCopy();
+    finishCopy(operation);
   }
 
   // Progress comes at the sample starts that are multiples of 5 MiB: every
@@ -272,7 +276,7 @@ class Reader {
     progress_.StatusText(width == 3   ? "Loading 24-Bit AIFF-File, please wait..."
                          : width == 2 ? "Loading 16-Bit AIFF-File, please wait..."
                                       : "Loading 8-Bit AIFF-File, please wait...");
-    copying_ = true;
+    ProgressScope operation(progress_);  // as in copyWav
     const int64_t piece = width == 3 ? 3 * 256 * 1024 : 1024 * 1024;  // whole samples
     uint8_t* p = buffer.data();
     for (int64_t segment = 0; segment < length && !pool.failed(); segment += reportEvery) {
@@ -289,13 +293,12 @@ class Reader {
       });
     }
     pool.wait();
-    finishCopy();
+    finishCopy(operation);
   }
 
-  void finishCopy() {
-    progress_.VerlaufDerArbeit(0, 0);
+  void finishCopy(ProgressScope& operation) {
+    operation.hideProgressBar();
     progress_.StatusText("");
-    copying_ = false;
   }
 
   SessionReadResult succeed(const FileRef& ref) {
@@ -333,14 +336,6 @@ class Reader {
     return result;
   }
 
-  // A failure while the samples were moving leaves the bar up; take it down
-  // before the session is closed and the message shown.
-  SessionReadResult rejectDuringCopy(const char* message) {
-    if (copying_) progress_.VerlaufDerArbeit(0, 0);
-    copying_ = false;
-    return reject(message);
-  }
-
   const std::string& path_;
   SessionModel& model_;
   Progress& progress_;
@@ -348,7 +343,6 @@ class Reader {
   const SessionReaderHost& host_;
   BinaryReader file_;
   HeaderWindow header_;
-  bool copying_ = false;
 };
 
 }  // namespace

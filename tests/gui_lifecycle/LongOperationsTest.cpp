@@ -15,7 +15,10 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
 #include <QWheelEvent>
+#include <atomic>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -23,9 +26,11 @@
 #include "LifecycleFixtures.h"
 #include "app/App.h"
 #include "common/OpenWindow.h"
+#include "common/ThreadCount.h"
 #include "detection/OverviewBuild.h"
 #include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/FaultHook.h"
 #include "platform/Progress.h"
 #include "session/FileTypes.h"
 
@@ -104,6 +109,46 @@ const std::vector<km::test::Piece>& largeSession() {
 
 void openWindow(km::MainWindow& w) { QVERIFY(km::test::openMainWindow(w, true)); }
 
+// Throws std::bad_alloc at the second fault point of one kind, once, on
+// whichever thread reaches it, for the life of the object.
+class InjectedFault {
+ public:
+  explicit InjectedFault(km::FaultPoint at) {
+    target_ = at;
+    left_ = 2;
+    thrown_ = 0;
+    previous_ = km::setFaultHook(&hook);
+  }
+  ~InjectedFault() { km::setFaultHook(previous_); }
+  static int thrown() { return thrown_.load(); }
+
+ private:
+  static void hook(km::FaultPoint at) {
+    if (at != target_ || left_.fetch_sub(1) != 1) return;
+    thrown_.fetch_add(1);
+    throw std::bad_alloc();
+  }
+  static inline km::FaultPoint target_{};
+  static inline std::atomic<int> left_{0}, thrown_{0};
+  km::FaultHook previous_ = nullptr;
+};
+
+// The visible message boxes of the top-level guard and of a failed export.
+QStringList failureBoxes() {
+  QStringList shown;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(top);
+    if (box && box->isVisible()) shown << box->objectName() + QLatin1Char(':') + box->text();
+  }
+  return shown;
+}
+
+void closeFailureBoxes() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(top)) box->close();
+  QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 class LongOperationsTest : public QObject {
@@ -123,6 +168,8 @@ class LongOperationsTest : public QObject {
   void cancelWithAPopupOpen();
   void closeDuringAReportOfAnyOperationWaits();
   void aFailureDuringTheBuildLeavesAClosedSession();
+  void anExceptionLeavesNothingOfTheOperation_data();
+  void anExceptionLeavesNothingOfTheOperation();
   // Last: it quits the event loop.
   void busyGuardDuringALoad();
 
@@ -369,6 +416,75 @@ void LongOperationsTest::aFailureDuringTheBuildLeavesAClosedSession() {
   QVERIFY(w.session.isLoaded());
   QCOMPARE(w.regions.count(), 3);
   QCOMPARE(w.StaticText1->text(), QString());
+}
+
+void LongOperationsTest::anExceptionLeavesNothingOfTheOperation_data() {
+  QTest::addColumn<QString>("operation");
+  QTest::addColumn<int>("threads");
+  for (const char* operation : {"load", "overview build", "export"})
+    for (const int threads : {1, 4})
+      QTest::addRow("%s, %d thread(s)", operation, threads) << QString::fromLatin1(operation) << threads;
+}
+
+void LongOperationsTest::anExceptionLeavesNothingOfTheOperation() {
+  // Memory runs out in the middle of a long operation, on whichever thread
+  // does that piece. The operation is started as the user starts it, from
+  // the event loop, so that what leaves its handler meets the top-level guard.
+  QFETCH(QString, operation);
+  QFETCH(int, threads);
+  const km::test::ScopedThreadCount threadCount(threads);
+  QTemporaryDir dir;
+  const QString session = dir.filePath(QStringLiteral("take.wav"));
+  QVERIFY(QFile::copy(large_, session));
+  RecordingWindow w;
+  openWindow(w);
+  const bool load = operation == QLatin1String("load");
+  if (!load) {
+    w.Event_DropObject(km::FileRef(session.toStdString()));
+    QCOMPARE(w.regions.count(), 3);
+  }
+  w.questionHook = [](const QString&, const QString&) { return true; };
+  w.statuses.clear();
+  bool cancelSeen = false;
+  YieldHook hook([&](int) { cancelSeen = cancelSeen || w.PushButton5->isVisible(); });
+  {
+    const InjectedFault fault(load                             ? km::FaultPoint::LoadPiece
+                              : operation == QLatin1String("export") ? km::FaultPoint::ExportRegion
+                                                                     : km::FaultPoint::OverviewShare);
+    if (load) {
+      QTimer::singleShot(0, &w, [&] { w.Event_DropObject(km::FileRef(session.toStdString())); });
+      QCoreApplication::processEvents();
+    } else if (operation == QLatin1String("export")) {
+      QTest::mouseClick(w.PushButton3, Qt::LeftButton);  // "Write regions"
+    } else {
+      QTest::mouseClick(w.CheckBox4, Qt::LeftButton);  // "XXL Zoom", answered Yes
+    }
+    QCOMPARE(InjectedFault::thrown(), 1);
+  }
+  QCOMPARE(cancelSeen, !load);  // the load itself shows no Cancel
+
+  // Nothing of the operation is left on screen, and the window takes input.
+  QVERIFY(!w.PushButton5->isVisible());
+  QVERIFY(!w.ProgressBar1->isVisible());
+  QVERIFY(!km::BusyGuard::active());
+  const bool fade = w.CheckBox1->isChecked();
+  QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
+  QCOMPARE(w.CheckBox1->isChecked(), !fade);
+
+  // One message: the load tells it in the status line and closes the
+  // session; the others leave their handler and meet the top-level guard.
+  const QString noMemory = QStringLiteral("Sorry, not enough memory for this session file.");
+  if (load) {
+    QCOMPARE(w.statuses.count(noMemory), 1);
+    QCOMPARE(w.StaticText1->text(), noMemory);
+    QVERIFY(!w.session.isLoaded());
+    QCOMPARE(failureBoxes(), QStringList());
+  } else {
+    QCOMPARE(w.statuses.count(noMemory), 0);
+    QCOMPARE(failureBoxes(), QStringList{QStringLiteral("unexpectedFailureMessage:Sorry, not enough memory.")});
+    QVERIFY(!w.session.schonexportiert);
+  }
+  closeFailureBoxes();
 }
 
 void LongOperationsTest::closeDuringAReportOfAnyOperationWaits() {

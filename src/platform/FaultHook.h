@@ -1,0 +1,23 @@
+#pragma once
+// A hook for tests of the failure paths of the long operations: a test
+// installs a function that throws (std::bad_alloc, say) at a point of its
+// choice, to see that the operation leaves nothing of itself behind. The
+// program installs none, and a fault point without a hook does nothing.
+
+namespace km {
+
+enum class FaultPoint {
+  LoadPiece,      // before a piece of the session file is read into the buffer
+  OverviewShare,  // before a run of frames of the overview build
+  ExportRegion,   // before a region file of "Write regions" is written
+};
+
+// Called on the thread that does the work, a worker's included.
+using FaultHook = void (*)(FaultPoint at);
+
+// Installs `hook` (nullptr removes it) and returns the previous one.
+FaultHook setFaultHook(FaultHook hook);
+// Calls the installed hook, if any.
+void faultPoint(FaultPoint at);
+
+}  // namespace km
