@@ -433,6 +433,7 @@ void LongOperationsTest::anExceptionLeavesNothingOfTheOperation() {
   QFETCH(QString, operation);
   QFETCH(int, threads);
   const km::test::ScopedThreadCount threadCount(threads);
+  ScopedConfigHome config;  // "XXL Zoom" is switched on below
   QTemporaryDir dir;
   const QString session = dir.filePath(QStringLiteral("take.wav"));
   QVERIFY(QFile::copy(large_, session));
