@@ -40,8 +40,8 @@ class NullProgress : public Progress {
 // operation shows Cancel through showCancel() and hides Cancel and the
 // progress bar itself, in the order its reports need; when it leaves without
 // doing so (above all by an exception), the destructor hides what is still
-// up: Cancel if it was shown, and the bar. The destructor lets no event
-// loop run and lets no exception out.
+// up: Cancel if it was shown, and the bar. Neither call lets the event loop
+// run (a hidden bar yields nothing), and the destructor lets no exception out.
 class ProgressScope {
  public:
   explicit ProgressScope(Progress& progress) : progress_(progress) {}
