@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "detection/RegionList.h"
+#include "detection/OverviewBuffers.h"
 #include "platform/Progress.h"
 #include "session/SessionModel.h"
 #include "session/SessionReader.h"

@@ -11,7 +11,24 @@ if(KERFMILL_WERROR)
   target_compile_options(kerfmill_common INTERFACE -Werror)
 endif()
 target_compile_definitions(kerfmill_common INTERFACE
-  QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_USE_QSTRINGBUILDER)
+
+# Stricter warnings for the program's own sources (the targets made from src/).
+# Tests, benchmarks and fuzz targets are their own targets and go without them.
+set(KERFMILL_SRC_WARNINGS -Wpedantic -Wconversion -Wsign-conversion -Wold-style-cast)
+function(kerfmill_src_warnings)
+  foreach(t IN LISTS ARGN)
+    target_compile_options(${t} PRIVATE ${KERFMILL_SRC_WARNINGS})
+  endforeach()
+endfunction()
+
+# Nothing deprecated up to the Qt version the build finds. Call once, after
+# find_package(Qt6).
+function(kerfmill_disable_deprecated_qt)
+  math(EXPR version "(${Qt6_VERSION_MAJOR} << 16) | (${Qt6_VERSION_MINOR} << 8)" OUTPUT_FORMAT HEXADECIMAL)
+  target_compile_definitions(kerfmill_common INTERFACE QT_DISABLE_DEPRECATED_UP_TO=${version})
+endfunction()
 
 if(KERFMILL_SANITIZE)
   target_compile_options(kerfmill_common INTERFACE
@@ -64,6 +81,7 @@ function(kerfmill_core_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC kerfmill_common ${ARGN})
+  kerfmill_src_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY KERFMILL_CORE_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY KERFMILL_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

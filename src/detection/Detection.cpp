@@ -96,14 +96,15 @@ RegionCount berechneschnittpunkte(RegionList& regions, const OverviewBuffers& bu
       inside = loud;
     }
   }
-  int64_t n = regions.count();
+  // Indices into the region arrays; the count is never negative (element 0 always exists).
+  size_t n = static_cast<size_t>(regions.count());
   if (n >= 1 && e[n] == 0) e[n] = u;  // sound up to the last cell
 
   // Merge: a gap shorter than xgaplength joins a region with the next one;
   // the grown region is then compared with its new neighbour.
   if (n >= 2) {
-    int64_t w = 1;
-    for (int64_t r = 2; r <= n; ++r) {
+    size_t w = 1;
+    for (size_t r = 2; r <= n; ++r) {
       if (s[r] - e[w] < params.xgaplength) {
         e[w] = e[r];
       } else {
@@ -119,8 +120,8 @@ RegionCount berechneschnittpunkte(RegionList& regions, const OverviewBuffers& bu
 
   // Drop: regions shorter than minimallength go.
   if (n >= 1) {
-    int64_t w = 0;
-    for (int64_t r = 1; r <= n; ++r) {
+    size_t w = 0;
+    for (size_t r = 1; r <= n; ++r) {
       if (e[r] - s[r] < params.minimallength) continue;
       ++w;
       s[w] = s[r];
@@ -133,12 +134,12 @@ RegionCount berechneschnittpunkte(RegionList& regions, const OverviewBuffers& bu
 
   // Release, unclamped.
   if (params.xrelease > 0) {
-    for (int64_t k = 1; k <= n; ++k) e[k] += params.xrelease;
+    for (size_t k = 1; k <= n; ++k) e[k] += params.xrelease;
   }
 
   // The longest length counts the released end before it is clamped to U.
   int64_t longest = 0;
-  for (int64_t k = 1; k <= n; ++k) {
+  for (size_t k = 1; k <= n; ++k) {
     const int64_t length = e[k] - s[k];
     if (length > longest) longest = length;
     s[k] = UeberpruefeStartpunkt(s[k]);
@@ -151,7 +152,7 @@ RegionCount berechneschnittpunkte(RegionList& regions, const OverviewBuffers& bu
   if (v >= 1 && n >= 1) {
     const double f = static_cast<double>(longest) / 100;
     const double target = static_cast<double>(v) * f;
-    for (int64_t k = 1; k <= n; ++k) {
+    for (size_t k = 1; k <= n; ++k) {
       if (static_cast<double>(e[k] - s[k]) < target) {
         e[k] = static_cast<int64_t>(target + static_cast<double>(s[k]));
         e[k] = ueberpruefeEndpunkt(e[k]);
@@ -160,7 +161,7 @@ RegionCount berechneschnittpunkte(RegionList& regions, const OverviewBuffers& bu
     }
   }
 
-  return ZeigeAnzahlDateien(n, !session.longfilename.empty(), SampleCDNames, Regionwithnames);
+  return ZeigeAnzahlDateien(static_cast<int64_t>(n), !session.longfilename.empty(), SampleCDNames, Regionwithnames);
 }
 
 StandardSettings StandardEinstellungen(ZoomGeometry& geometry, DetectionParameters& params, RegionList& regions,

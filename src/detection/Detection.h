@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "detection/RegionList.h"
+#include "detection/OverviewBuffers.h"
 #include "detection/ZoomGeometry.h"
 #include "naming/NamesList.h"
 #include "session/SessionModel.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "detection/RegionList.h"
+#include "detection/OverviewBuffers.h"
 #include "detection/ZoomGeometry.h"
 #include "platform/Progress.h"
 #include "session/SessionModel.h"

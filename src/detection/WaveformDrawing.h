@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "detection/RegionList.h"
+#include "detection/OverviewBuffers.h"
 #include "detection/ZoomGeometry.h"
 #include "session/SessionModel.h"
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "detection/Detection.h"
-#include "detection/RegionList.h"
+#include "detection/OverviewBuffers.h"
 #include "detection/ZoomGeometry.h"
 #include "export/RegionRange.h"
 #include "platform/FileRef.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "detection/Detection.h"
-#include "detection/RegionList.h"
+#include "detection/OverviewBuffers.h"
 #include "detection/ZoomGeometry.h"
 #include "export/RegionRange.h"
 #include "ui/Selection.h"

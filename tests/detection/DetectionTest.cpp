@@ -272,6 +272,7 @@ TEST(Detection, CountCaptionAndNamesInUseFlag) {
   EXPECT_FALSE(*shown.namesInUse);
 
   struct Case { const char* names; int64_t count; bool want; };
+  // clang-format off
   const Case cases[] = {
       {"C3 D3 E3 F3 G3", 5, true},
       {"C3 D3 E3 F3", 4, false},
@@ -280,6 +281,7 @@ TEST(Detection, CountCaptionAndNamesInUseFlag) {
       {"C3 D3  F3 G3", 5, true},  // an empty word is still a word
       {"C3 D3 E3 F3", 5, false},  // a stale word count does not decide alone
   };
+  // clang-format on
   for (const Case& c : cases) {
     const km::RegionCount r = km::ZeigeAnzahlDateien(5, true, c.names, c.count);
     ASSERT_TRUE(r.namesInUse.has_value());

@@ -133,6 +133,7 @@ TEST(OverviewKernels, AgreeWithThePlainLoopsAtEveryLengthAndOffset) {
 TEST(FuelleGrafikPuffer, MatchesTheFrameByFrameRuleOnRandomSessions) {
   std::mt19937_64 rng(42);
   struct Shape { int64_t bitDepth, channels; int64_t frames; int64_t extraBytes; bool xxl; };
+  // clang-format off
   std::vector<Shape> shapes = {
       {16, 1, 40704, 0, false},   // one frame per cell
       {16, 2, 1000, 0, false},    // sparse frames: filled cells
@@ -147,6 +148,7 @@ TEST(FuelleGrafikPuffer, MatchesTheFrameByFrameRuleOnRandomSessions) {
       {16, 1, 2, 1, false},
       {24, 2, 0, 5, false},       // only a partial frame
   };
+  // clang-format on
   for (int round = 0; round < 6; ++round) {
     const int64_t depths[] = {8, 16, 24};
     shapes.push_back({depths[rng() % 3], 1 + static_cast<int64_t>(rng() % 3),

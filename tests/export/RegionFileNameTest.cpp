@@ -76,6 +76,7 @@ TEST(RegionFileName, WordsAreFieldsAtSingleBlanks) {
 TEST(PcmWavHeader, LaysOutEveryField) {
   PcmWavFormat f{2, 44100, 176400, 4, 16};
   auto h = pcmWavHeader(f, 4000, pcmRiffSize(4000));
+  // clang-format off
   const test::Bytes expected = {
       'R', 'I', 'F', 'F',
       0xC4, 0x0F, 0x00, 0x00,  // RIFF size 4036
@@ -91,6 +92,7 @@ TEST(PcmWavHeader, LaysOutEveryField) {
       'd', 'a', 't', 'a',
       0xA0, 0x0F, 0x00, 0x00,  // data size 4000
   };
+  // clang-format on
   EXPECT_EQ(test::Bytes(h.begin(), h.end()), expected);
 }
 

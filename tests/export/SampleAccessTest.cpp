@@ -81,6 +81,11 @@ TEST(SampleAccess, NeverTouchesBytesOutsideTheBuffer) {
   EXPECT_EQ(datablock_read(none, 0), 0);
   datablock_write(none, 0, 1);
   datablock_writeptr(none, 0, 1);
+  // No buffer was made for the stores, and none reads back.
+  EXPECT_FALSE(none.hasBuffer());
+  EXPECT_EQ(none.dataalsmemoryblockpointer, nullptr);
+  EXPECT_EQ(datablock_read(none, 0), 0);
+  EXPECT_EQ(datablock_readptr(none, 0), 0);
 }
 
 TEST(SampleAccess, OtherBitDepthsReadZeroAndStoreNothing) {

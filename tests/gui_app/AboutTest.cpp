@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "common/UrlCatcher.h"
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/Pictures.h"
@@ -23,17 +24,9 @@
 using km::AppInstance;
 using km::dlgabout;
 using km::dlgaboutInstance;
+using km::test::UrlCatcher;
 
 namespace {
-
-// Catches the addresses handed to the desktop's browser.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public Q_SLOTS:
-  void open(const QUrl& url) { opened << url; }
-};
 
 int aboutWindowsOpen() {
   int n = 0;

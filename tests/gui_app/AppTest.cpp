@@ -18,6 +18,7 @@
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/DesktopEntry.h"
+#include "common/PendingEvents.h"
 #include "common/ScopedEnv.h"
 #include "mainwindow/MainWindow.h"
 
@@ -565,7 +566,7 @@ void AppTest::childWindowsFollowTheirParent() {
   parent.move(parent.pos() + QPoint(30, -20));
   QTRY_COMPARE(child.pos(), childAt + QPoint(30, -20));
   QTRY_COMPARE(grandchild.pos(), grandchildAt + QPoint(30, -20));
-  QTest::qWait(50);  // a late second report of the move must not move them again
+  km::test::processPendingEvents();  // a late second report of the move must not move them again
   QCOMPARE(child.pos(), childAt + QPoint(30, -20));
   QCOMPARE(grandchild.pos(), grandchildAt + QPoint(30, -20));
 
@@ -573,19 +574,26 @@ void AppTest::childWindowsFollowTheirParent() {
   app.LoeseZweiFenster(&parent, &child);
   QCOMPARE(child.windowHandle()->transientParent(), nullptr);
   const QPoint detachedAt = child.pos();
-  parent.move(parent.pos() + QPoint(40, 40));
-  QTest::qWait(50);
+  const QPoint parentAt = parent.pos() + QPoint(40, 40);
+  parent.move(parentAt);
+  QTRY_COMPARE(parent.pos(), parentAt);
+  km::test::processPendingEvents();
   QCOMPARE(child.pos(), detachedAt);
 
-  // A child that goes while attached is simply forgotten.
+  // A child that goes while attached is simply forgotten: the parent's next
+  // move skips it and still moves the child attached after it.
   {
     QWidget gone;
     gone.setGeometry(50, 400, 100, 60);
     gone.show();
     app.VerbindeZweiFenster(&parent, &gone);
   }
+  app.VerbindeZweiFenster(&parent, &child);
+  const QPoint reattachedAt = child.pos();
   parent.move(parent.pos() + QPoint(5, 5));
-  QTest::qWait(20);
+  QTRY_COMPARE(child.pos(), reattachedAt + QPoint(5, 5));
+  km::test::processPendingEvents();
+  QCOMPARE(child.pos(), reattachedAt + QPoint(5, 5));
 }
 
 void AppTest::childWindowsAttachedInEitherOrder() {

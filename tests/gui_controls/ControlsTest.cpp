@@ -595,6 +595,7 @@ class ControlsTest : public QObject {
     QTest::addColumn<QString>("inOn");   // fade-in text once "Fade" is checked
     QTest::addColumn<QString>("inOff");  // ... and unchecked again
     QTest::addColumn<QString>("outOff");
+    // clang-format off
     QTest::newRow("empty fields") << "" << "" << "15" << "" << "";
     QTest::newRow("blanks") << "   " << " " << "15" << "" << " ";
     QTest::newRow("zeros") << "0" << "0" << "0" << "" << "";
@@ -602,6 +603,7 @@ class ControlsTest : public QObject {
     QTest::newRow("15 with blanks") << " 15 " << "15" << " 15 " << "" << "15";
     QTest::newRow("kept lengths") << "150" << "20" << "150" << "150" << "20";
     QTest::newRow("leading zero") << "015" << "x" << "015" << "015" << "x";
+    // clang-format on
   }
 
   void fadeBox() {

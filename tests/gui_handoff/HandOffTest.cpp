@@ -25,6 +25,7 @@
 
 #include "common/WindowTestMain.h"
 #include "app/App.h"
+#include "common/PendingEvents.h"
 #include "common/ScopedEnv.h"
 #include "gui_controls/SessionFixture.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
@@ -313,8 +314,11 @@ void HandOffTest::missingCompanionOrSessionDoesNothing() {
   QVERIFY(c.w().btnToLoopmere->isEnabled());
   c.w().btnToLoopmere->click();
   QVERIFY(answers.asked.isEmpty());
+  // A start would have closed the window in the click; what the click left
+  // pending (a deferred close, the settings saved) has not come either.
   QVERIFY(c.w().isVisible());
-  QTest::qWait(200);
+  km::test::processPendingEvents();
+  QVERIFY(c.w().isVisible());
   QVERIFY(!c.companion.ran());
   QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("<none>"));
 }

@@ -27,6 +27,7 @@
 
 #include "common/WindowTestMain.h"
 #include "LifecycleFixtures.h"
+#include "common/PendingEvents.h"
 #include "app/App.h"
 #include "app/dlgabout.h"
 #include "mainwindow/MainWindow.h"
@@ -361,7 +362,7 @@ void MainRoadTest::dropOfAnotherTypeIsRefused() {
   QFile(text).open(QIODevice::WriteOnly);
   QVERIFY(!km::test::dropFiles(&w, {text}));
   QVERIFY(!km::test::dropFiles(&w, {dir_.path()}));
-  QTest::qWait(50);
+  km::test::processPendingEvents();
   QCOMPARE(w.EditField1->text(), wav_);
   QCOMPARE(w.regions.count(), km::test::kThreeTonesRegions);
 }

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 
-#include "PreviewFixture.h"
+#include "common/PreviewFixture.h"
 #include "app/wavPlayModule.h"
 #include "common/MonitorRecorder.h"
 
@@ -46,10 +46,7 @@ class PreviewPlaybackTest : public QObject {
   void playIsHeardAsTheRegion() {
     if (!km::test::needAudioServer()) return;
     LoadedWindow f;
-    QVERIFY(f.load(standard_));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(0);
+    QVERIFY(km::test::openPreviewOn(f, standard_, 0));
     QVERIFY(!km::wavPlayModule::HasCurrentSound());
     km::test::Recorder recorder;
     QVERIFY(recorder.start());
@@ -68,10 +65,7 @@ class PreviewPlaybackTest : public QObject {
   void stopSilencesAtOnce() {
     if (!km::test::needAudioServer()) return;
     LoadedWindow f;
-    QVERIFY(f.load(standard_));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(4);  // 6 s long
+    QVERIFY(km::test::openPreviewOn(f, standard_, 4));  // 6 s long
     km::test::Recorder recorder;
     QVERIFY(recorder.start());
     QElapsedTimer clock;

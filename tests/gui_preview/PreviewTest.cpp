@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PreviewFixture.h"
+#include "common/PreviewFixture.h"
 #include "common/PixelRows.h"
 #include "app/wavPlayModule.h"
 #include "ui/BusyGuard.h"
@@ -195,10 +195,7 @@ class PreviewTest : public QObject {
 
   void choosingARowShowsTheRegion() {
     LoadedWindow f;
-    QVERIFY(f.load(standard_));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(2);
+    QVERIFY(km::test::openPreviewOn(f, standard_, 2));
     QCOMPARE(f.w.selecteditemnumber, int64_t{3});
     QVERIFY(f.w.ClickedFromListbox);
     QCOMPARE(f.w.zuletztgezeichnet, int64_t{3});
@@ -240,10 +237,7 @@ class PreviewTest : public QObject {
     QFETCH(int, top);
     QFETCH(int, bottom);
     LoadedWindow f;
-    QVERIFY(f.load(dir_.file(file.toStdString())));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(region - 1);
+    QVERIFY(km::test::openPreviewOn(f, dir_.file(file.toStdString()), region - 1));
     const QImage p = f.w.ws.drawingregion;
     for (int x = 20; x < 180; x += 10) {
       QCOMPARE(rowsOf(p, x, kBlack), std::make_pair(top, bottom));
@@ -299,10 +293,7 @@ class PreviewTest : public QObject {
 
   void zoomStartShowsTheStart() {
     LoadedWindow f;
-    QVERIFY(f.load(standard_));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(0);
+    QVERIFY(km::test::openPreviewOn(f, standard_, 0));
     const QImage z = f.w.ws.ZoomImage;
     QCOMPARE(z.size(), QSize(230, 178));
     QCOMPARE(z.size(), zoomStart()->Canvas1->size());
@@ -414,10 +405,7 @@ class PreviewTest : public QObject {
 
   void closingThePreviewClosesBoth() {
     LoadedWindow f;
-    QVERIFY(f.load(standard_));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(3);
+    QVERIFY(km::test::openPreviewOn(f, standard_, 3));
     QVERIFY(hasColour(f.w.zoom.drawingpicture, kRed));
     const km::RegionByteRange kept = f.w.range;
     preview()->close();
@@ -448,10 +436,7 @@ class PreviewTest : public QObject {
   // region shown; the preview's close then closes it once.
   void zoomStartClosedAloneComesBack() {
     LoadedWindow f;
-    QVERIFY(f.load(standard_));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(0);
+    QVERIFY(km::test::openPreviewOn(f, standard_, 0));
     zoomStart()->close();
     QVERIFY(!zoomStart());
     QVERIFY(!km::AppInstance().boolVisibledlgZoomStart);
@@ -483,10 +468,7 @@ class PreviewTest : public QObject {
     QFETCH(int, dw);
     QFETCH(int, dh);
     LoadedWindow f;
-    QVERIFY(f.load(standard_));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(1);
+    QVERIFY(km::test::openPreviewOn(f, standard_, 1));
     km::dlgTestSession* p = preview();
     p->resize(230 + dw, 389 + dh);
     QTRY_VERIFY(!p->win1IsResizing);
@@ -606,10 +588,7 @@ class PreviewTest : public QObject {
     km::test::TempDir dir;
     const std::string session = dir.write("take.wav", km::test::sessionWav(16, 1, km::test::standardNotes()));
     LoadedWindow f;
-    QVERIFY(f.load(session));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
-    km::test::clickRow(0);
+    QVERIFY(km::test::openPreviewOn(f, session, 0));
     f.w.ExportCodeAllRegions();
     QCOMPARE(f.w.selecteditemnumber, int64_t{1});
     answerSaveDialog(QString::fromStdString(dir.file("one.wav")));
@@ -624,9 +603,7 @@ class PreviewTest : public QObject {
     const QByteArray original = fileBytes(session);
     std::filesystem::create_symlink(session, dir.file("link.wav"));
     LoadedWindow f;
-    QVERIFY(f.load(session));
-    QVERIFY(km::test::pressPreview(f.w));
-    preview()->CheckBox1->setChecked(false);
+    QVERIFY(km::test::openPreviewOn(f, session));
 
     // No region selected: no dialog.
     QString proposed = QStringLiteral("<none>");

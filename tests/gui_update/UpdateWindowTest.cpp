@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/UrlCatcher.h"
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
@@ -23,20 +24,13 @@
 
 using km::wndwUpdateMe;
 using km::wndwUpdateMeInstance;
+using km::test::UrlCatcher;
 
 namespace {
 
 constexpr int kTestDeadlineMs = 2500;
 const QString kNotAvailable = QStringLiteral("There is currently no newer version or the service is not available.");
 const QString kNeedConnection = QStringLiteral("You need an active internet connection for this to work.");
-
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public Q_SLOTS:
-  void open(const QUrl& url) { opened << url; }
-};
 
 QString hyphens() { return QString(62, QLatin1Char('-')); }
 

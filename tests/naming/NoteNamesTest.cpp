@@ -16,6 +16,7 @@ struct NameCase {
 };
 
 TEST(NoteNames, NamesToNumbers) {
+  // clang-format off
   const NameCase cases[] = {
       // The table's telling rows.
       {"c-2", 0}, {"c#-2", 1}, {"b-2", 11}, {"c-1", 12}, {"c0", 24}, {"c2", 48}, {"c3", 60},
@@ -34,6 +35,7 @@ TEST(NoteNames, NamesToNumbers) {
       // Octave 8 ends at g8.
       {"ab8", -1}, {"bb8", -1}, {"g#8", -1}, {"a8", -1}, {"a#8", -1}, {"b8", -1},
   };
+  // clang-format on
   for (const NameCase& c : cases) EXPECT_EQ(NoteName2NoteNr(c.text), c.number) << '"' << c.text << '"';
 }
 
@@ -87,6 +89,7 @@ void expectConversions(const ConversionCase (&cases)[N], Convert convert) {
 }
 
 TEST(NamesListConversion, NamesToNumbers) {
+  // clang-format off
   const ConversionCase cases[] = {
       {"c3 c#3 d3", "60 61 62"},
       {"C3 c_3 c.3", "60 60 60"},
@@ -100,10 +103,12 @@ TEST(NamesListConversion, NamesToNumbers) {
       // Already numbers, a mixed list, an empty word, a word that is no note.
       {"60 61 62", nullptr}, {"c3 61", nullptr}, {"c3  d3", nullptr}, {"c3 x", nullptr},
   };
+  // clang-format on
   expectConversions(cases, convertNamesToNumbers);
 }
 
 TEST(NamesListConversion, NumbersToNames) {
+  // clang-format off
   const ConversionCase cases[] = {
       {"60 61 62", "c3 c#3 d3"},
       {"0.5 1 60.9", "c-2 c#-2 c3"},
@@ -119,6 +124,7 @@ TEST(NamesListConversion, NumbersToNames) {
       {"60 0", nullptr}, {"-1 60", nullptr}, {"c3 c#3 d3", nullptr}, {"60 c3", nullptr},
       {"60  61", nullptr}, {"inf", nullptr}, {"nan", nullptr}, {".", nullptr},
   };
+  // clang-format on
   expectConversions(cases, convertNumbersToNames);
 }
 

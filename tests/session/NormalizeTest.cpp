@@ -113,6 +113,7 @@ TEST(HeadroomCaption, TextsAndEnabledStates) {
     const char* caption;
     bool enabled;
   };
+  // clang-format off
   const Case cases[] = {
       {16, 16384, false, "+6.02 dB", true},
       {16, 32505, false, "Normalized.", false},
@@ -125,6 +126,7 @@ TEST(HeadroomCaption, TextsAndEnabledStates) {
       {24, 8388606, true, "Normalized.", true},
       {24, 838860.8, false, "+20.00 dB", true},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.peak);
     SessionModel m;

@@ -78,10 +78,12 @@ TEST(RiffCursor, WalksAndEnds) {
 }
 
 TEST(RiffCursor, BigEndianSizesForAiff) {
+  // clang-format off
   const Bytes form = {'F', 'O', 'R', 'M', 0, 0, 0, 30, 'A', 'I', 'F', 'F',
                       'C', 'O', 'M', 'M', 0, 0, 0, 3, 9, 9, 9, 0,  // odd size, pad byte
                       'S', 'S', 'N', 'D', 0, 0, 0, 2, 7, 7,
                       'J', 'U', 'N', 'K', 0x80, 0, 0, 0};
+  // clang-format on
   MemorySource source(form.data(), static_cast<int64_t>(form.size()));
   EXPECT_TRUE(formIs(source, "form", "aiff"));
   EXPECT_FALSE(formIs(source, "RIFF", "AIFF"));

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "detection/RegionList.h"
+#include "detection/OverviewBuffers.h"
 #include "session/SessionModel.h"
 
 namespace km {

@@ -4,9 +4,11 @@
 // opened by the "Preview" button, as the tests of the preview drive them.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <string>
 
 #include "app/App.h"
 #include "common/WindowTestMain.h"
@@ -33,6 +35,15 @@ inline void clickRow(int row) {
   QListWidget* list = preview()->ListBox1;
   list->scrollToItem(list->item(row));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
+}
+
+// Where most preview tests start: `session` loaded, the preview opened by
+// "Preview" with "Autoplay" off, and row `row` clicked (-1: none).
+inline bool openPreviewOn(LoadedWindow& f, const std::string& session, int row = -1) {
+  if (!f.load(session) || !pressPreview(f.w)) return false;
+  preview()->CheckBox1->setChecked(false);
+  if (row >= 0) clickRow(row);
+  return true;
 }
 
 // The canvas column over the middle of region n (64 overview cells per
