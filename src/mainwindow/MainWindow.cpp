@@ -55,9 +55,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   EventLoopHook previous = setEventLoopHook(
       [](int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); });
   if (previous) setEventLoopHook(std::move(previous));
+  shareWindowFacts(true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { shareWindowFacts(false); }
 
 // ---- Construction ---------------------------------------------------------
 

@@ -143,10 +143,12 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   RegionList& regions = ws.regions;
   DetectionParameters& detection = ws.detection;
   RegionByteRange& range = ws.range;                       // xstart, xend
-  int64_t& selecteditemnumber = ws.selection.selecteditemnumber;
-  int64_t& zuletztgezeichnet = ws.selection.zuletztgezeichnet;
-  bool& dlgTestistan = ws.selection.dlgTestistan;
-  bool& ClickedFromListbox = ws.selection.ClickedFromListbox;
+  // The selection as the window reads it; it changes through ws.selection's
+  // setters only.
+  const int64_t& selecteditemnumber = ws.selection.selecteditemnumber();
+  const int64_t& zuletztgezeichnet = ws.selection.zuletztgezeichnet();
+  const bool& dlgTestistan = ws.selection.dlgTestistan();
+  const bool& ClickedFromListbox = ws.selection.ClickedFromListbox();
   std::string& SampleCDNames = ws.names.SampleCDNames;
   int64_t& Regionwithnames = ws.names.Regionwithnames;
   QImage offscreenCanvas1;         // the canvas's off-screen picture
@@ -325,6 +327,9 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // Lets the application object read whether the preview and the zoom-start
+  // window are open from this window's workspace (`on`), or no longer.
+  void shareWindowFacts(bool on);
   // Arrow keys typed on the path field, a button or a check box go to
   // Event_KeyDown first (installed once, by the first "Preview").
   void routeArrowKeysToPreview();

@@ -21,7 +21,7 @@ namespace km {
 
 void MainWindow::PushButton8_Action(QPushButton*) {
   // The naming window, made on first use, shown in front and not modal.
-  dlgSampleCD& naming = dlgSampleCDInstance();
+  dlgSampleCD& naming = dlgSampleCDInstance(*this);
   naming.show();
   naming.raise();
   naming.activateWindow();

@@ -101,8 +101,8 @@ void MainWindow::Event_Open() {
   // 3. No window tabbing.
   app.DisableTabbingModeCocoa(this);
   // 4, 5. The preview counts as closed, and nothing as drawn in it.
-  dlgTestistan = false;
-  zuletztgezeichnet = 0;
+  ws.selection.setPreviewOpen(false);
+  ws.selection.setDrawnLast(0);
   // 6. The canvas's off-screen picture, once for the window's life.
   offscreenCanvas1 = QImage(Canvas1->width(), Canvas1->height(), QImage::Format_RGB32);
   offscreenCanvas1.fill(QColor::fromRgb(kOverviewBackground));
@@ -149,7 +149,7 @@ void MainWindow::Event_Open() {
   if (isUsableLaunchDocument(app.commandlinefolderitem)) {
     EditField1->setText(QString());
     ZoomEinstellungen();
-    selecteditemnumber = 0;
+    ws.selection.select(0);
     TestDlgAktuellHalten();
     session.LautestesSampleInSession = 0;
     EditField1->setText(shownPath(app.commandlinefolderitem.nativePath()));

@@ -30,11 +30,11 @@
 #include "ui/MainWindowPort.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
+#include "ui/ZoomStartPort.h"
 #include "platform/FileTypeRegistry.h"
 #include "platform/Progress.h"
 #include "preview/core/PreviewPictures.h"
 #include "preview/core/PreviewTexts.h"
-#include "preview/dlgZoomStart.h"
 
 namespace km {
 
@@ -78,10 +78,9 @@ dlgTestSession::dlgTestSession(MainWindowPort& mainWindow, QWidget* parent)
 dlgTestSession::~dlgTestSession() {
   if (theInstance == this) theInstance = nullptr;
   if (!closed_) {
-    // Gone without its close (the main window went first): the sound it
-    // played goes with it, and the flag says it is closed.
+    // Gone without its close (the main window went first, and its workspace
+    // with it): the sound it played goes with it.
     wavPlayModule::StopASound();
-    if (opened_) AppInstance().boolVisibledlgTestSession = false;
   }
 }
 
@@ -204,18 +203,17 @@ Workspace& dlgTestSession::ws() const { return main_.workspace(); }
 
 void dlgTestSession::Event_Open() {
   win1IsResizing = false;
-  ws().selection.dlgTestistan = true;
+  ws().selection.setPreviewOpen(true);
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
   ListBox1->setFocus();
-  ws().preview = this;
+  ws().selection.setPreviewOpen(true, this);
   opened_ = true;
-  AppInstance().boolVisibledlgTestSession = true;
 }
 
 void dlgTestSession::Event_Activate() {
-  ws().selection.dlgTestistan = true;
+  ws().selection.setPreviewOpen(true);
   ListBox1->setFocus();
 }
 
@@ -236,18 +234,14 @@ void dlgTestSession::Event_Close() {
   closed_ = true;
   App& app = AppInstance();
   app.LoeseZweiFenster(main_.mainWidget(), this);
-  ws().selection.dlgTestistan = false;
-  if (ws().preview == this) ws().preview = nullptr;
-  app.boolVisibledlgTestSession = false;
-  if (app.boolVisibledlgZoomStart) {
-    if (dlgZoomStart* zoom = existingZoomStart()) {
-      app.LoeseZweiFenster(this, zoom);
-      zoom->close();
-    }
+  ws().selection.setPreviewOpen(false);
+  if (ZoomStartPort* zoom = ws().zoomStart) {
+    app.LoeseZweiFenster(this, zoom->widget());
+    zoom->widget()->close();
   }
   // Before the window and the image the sound was made from go.
   StopSound();
-  ws().selection.selecteditemnumber = 0;
+  ws().selection.select(0);
   main_.ZeichneSchnittpunkte();
   main_.DisplayGrafik();
   if (theInstance == this) theInstance = nullptr;
@@ -326,7 +320,7 @@ void dlgTestSession::ListBox1_Change(QListWidget*) {
   const int row = selectedRow();
   const QString text = row < 0 ? QString() : ListBox1->item(row)->text();
   Selection& selection = ws().selection;
-  selection.ClickedFromListbox = true;
+  selection.setClickedFromListbox(true);
   if (!text.isEmpty()) {
     main_.SelectedRegion(text.toLongLong());
     return;
@@ -336,7 +330,7 @@ void dlgTestSession::ListBox1_Change(QListWidget*) {
 }
 
 bool dlgTestSession::reagiereAufTastatur(const QString& key) {
-  if (!ws().selection.dlgTestistan) return true;
+  if (!ws().selection.dlgTestistan()) return true;
   const int rows = ListBox1->count();
   if (rows < 1) return false;
   const int s = selectedRow();
@@ -364,14 +358,14 @@ void dlgTestSession::DrawNewItem(bool force) {
     return;
   }
   Selection& selection = ws().selection;
-  if (selection.selecteditemnumber < 1) {
+  if (selection.selecteditemnumber() < 1) {
     main_.FuelleZoomStart();
     main_.ZeichneRegiondlgTestSession();
     GrafikZeigen();
     return;
   }
-  if (!force && selection.zuletztgezeichnet == selection.selecteditemnumber) return;
-  const int64_t n = selection.selecteditemnumber;
+  if (!force && selection.zuletztgezeichnet() == selection.selecteditemnumber()) return;
+  const int64_t n = selection.selecteditemnumber();
   // The texts show the region as it maps now, not a range another command
   // left behind.
   const RegionByteRange range = main_.mapSelectedRegion();
@@ -385,7 +379,7 @@ void dlgTestSession::DrawNewItem(bool force) {
   main_.FuelleZoomStart();
   main_.ZeichneRegiondlgTestSession();
   GrafikZeigen();
-  selection.zuletztgezeichnet = n;
+  selection.setDrawnLast(n);
 }
 
 void dlgTestSession::GrafikZeigen() {
@@ -425,7 +419,7 @@ void dlgTestSession::PlayItem() {
 
 void dlgTestSession::playRange(const RegionByteRange& range) {
   StopSound();
-  if (range.xend == 0 || ws().selection.selecteditemnumber == 0 || range.empty()) return;
+  if (range.xend == 0 || ws().selection.selecteditemnumber() == 0 || range.empty()) return;
   try {
     auto image = regionWavImage(ws().session, range);
     if (!image) return;
@@ -439,7 +433,7 @@ void dlgTestSession::playRange(const RegionByteRange& range) {
 // ---- Export of one region -----------------------------------------------------
 
 void dlgTestSession::PushButton3_Action(QPushButton*) {
-  if (ws().selection.selecteditemnumber == 0) return;
+  if (ws().selection.selecteditemnumber() == 0) return;
   const RegionByteRange range = main_.mapSelectedRegion();
   if (range.xend == 0 || range.empty()) return;
 

@@ -102,6 +102,7 @@ class dlgTestSession : public QWidget, public PreviewPort {
   QSize canvasSize() const override;
   void StopSound() override;
   bool reagiereAufTastatur(const QString& key) override;
+  QWidget* widget() override { return this; }
 
   // The list's selected row, -1 for none.
   int selectedRow() const;

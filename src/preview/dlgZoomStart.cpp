@@ -17,7 +17,6 @@
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
 #include "preview/core/PreviewPictures.h"
-#include "preview/dlgTestSession.h"
 
 namespace km {
 
@@ -54,7 +53,6 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
 
 dlgZoomStart::~dlgZoomStart() {
   if (theInstance == this) theInstance = nullptr;
-  if (!closed_ && opened_) AppInstance().boolVisibledlgZoomStart = false;
 }
 
 void dlgZoomStart::layoutControls() {
@@ -71,7 +69,7 @@ void dlgZoomStart::remakeOffscreen() {
 // ---- Window events ------------------------------------------------------------
 
 void dlgZoomStart::Event_Open() {
-  AppInstance().boolVisibledlgZoomStart = true;
+  main_.workspace().zoomStart = this;
   remakeOffscreen();
   opened_ = true;
 }
@@ -94,9 +92,7 @@ void dlgZoomStart::resizeEvent(QResizeEvent* event) {
 }
 
 bool dlgZoomStart::Event_KeyDown(const QString& key) {
-  Workspace& ws = main_.workspace();
-  if (!ws.selection.dlgTestistan || !ws.preview) return false;
-  return ws.preview->reagiereAufTastatur(key);
+  return keyToOpenPreview(main_.workspace().selection.openPreview(), key);
 }
 
 void dlgZoomStart::keyPressEvent(QKeyEvent* event) {
@@ -110,11 +106,9 @@ void dlgZoomStart::keyPressEvent(QKeyEvent* event) {
 void dlgZoomStart::Event_Close() {
   if (closed_) return;
   closed_ = true;
-  App& app = AppInstance();
-  if (app.boolVisibledlgTestSession) {
-    if (dlgTestSession* preview = existingTestSession()) app.LoeseZweiFenster(preview, this);
-  }
-  app.boolVisibledlgZoomStart = false;
+  Workspace& ws = main_.workspace();
+  if (PreviewPort* preview = ws.selection.openPreview()) AppInstance().LoeseZweiFenster(preview->widget(), this);
+  if (ws.zoomStart == this) ws.zoomStart = nullptr;
   if (theInstance == this) theInstance = nullptr;
 }
 
@@ -126,6 +120,10 @@ void dlgZoomStart::closeEvent(QCloseEvent* event) {
 // ---- Drawing ------------------------------------------------------------------
 
 void dlgZoomStart::Slider1_ValueChanged(QSlider*) { main_.FuelleZoomStart(); }
+
+QSize dlgZoomStart::canvasSize() const { return Canvas1->size(); }
+
+int dlgZoomStart::gain() const { return Slider1->value(); }
 
 void dlgZoomStart::DrawTheLines() {
   if (offScreendlgZoomStartCanvas.isNull()) return;
@@ -142,7 +140,7 @@ void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
   Workspace& ws = main_.workspace();
   if (!ws.session.longfilename.empty()) {
     painting_ = true;
-    if (ws.selection.selecteditemnumber < 1) main_.LoescheZoomStart();
+    if (ws.selection.selecteditemnumber() < 1) main_.LoescheZoomStart();
     DrawTheLines();
     painting_ = false;
   }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+class QWidget;
+
 namespace km {
 
 class PreviewPort {
@@ -36,6 +38,15 @@ class PreviewPort {
   // Arrow-key stepping through the region list; the key as one character.
   // True when the preview took the key.
   virtual bool reagiereAufTastatur(const QString& key) = 0;
+  // The window itself: to place it and to attach the zoom-start window to it.
+  virtual QWidget* widget() = 0;
 };
+
+// A key typed in a window of the program (the arrows as characters 28 to 31)
+// goes to the open preview's arrow-key stepping, whose answer it returns;
+// false while no preview window is open.
+inline bool keyToOpenPreview(PreviewPort* openPreview, const QString& key) {
+  return openPreview && openPreview->reagiereAufTastatur(key);
+}
 
 }  // namespace km

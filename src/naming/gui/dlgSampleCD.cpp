@@ -87,7 +87,7 @@ void takeConverted(NamesTextArea* area, const std::optional<std::string>& conver
 
 }  // namespace
 
-dlgSampleCD::dlgSampleCD(QWidget* parent) : QWidget(parent) {
+dlgSampleCD::dlgSampleCD(MainWindowPort& mainWindow, QWidget* parent) : QWidget(parent), main_(mainWindow) {
   Layout();
   CreateControls();
 }
@@ -227,7 +227,7 @@ void dlgSampleCD::resizeEvent(QResizeEvent* event) {
 // ---- Handlers ---------------------------------------------------------------
 
 void dlgSampleCD::EditField1_TextChange(NamesTextArea* control) {
-  NamesList& names = mainWindowPort().workspace().names;
+  NamesList& names = main_.workspace().names;
   names.setText(control->text().toStdString());
   EditField2->setText(QString::number(names.Regionwithnames));
   check();
@@ -277,7 +277,7 @@ void dlgSampleCD::PushButton6_Action(QPushButton*) {
 }
 
 void dlgSampleCD::report(const QString& message) {
-  mainWindowPort().progress().StatusText(message.toStdString());
+  main_.progress().StatusText(message.toStdString());
   QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("namesFileMessage"));
   box.exec();
@@ -286,7 +286,7 @@ void dlgSampleCD::report(const QString& message) {
 // ---- Window events ----------------------------------------------------------
 
 void dlgSampleCD::check() {
-  MainWindowPort& port = mainWindowPort();
+  MainWindowPort& port = main_;
   const Workspace& ws = port.workspace();
   if (ws.session.longfilename.empty()) return;
   const bool on = ws.names.Regionwithnames == ws.regions.count();
@@ -306,14 +306,14 @@ void dlgSampleCD::Event_Open() {
   }
   move(frame.topLeft());
   AppInstance().DisableTabbingModeCocoa(this);
-  EditField1->setText(QString::fromStdString(mainWindowPort().workspace().names.SampleCDNames));
+  EditField1->setText(QString::fromStdString(main_.workspace().names.SampleCDNames));
   EditField1->setFocus();
 }
 
 void dlgSampleCD::checkAndRedraw() {
   check();
   // The overview anew, with the words while they name the regions.
-  MainWindowPort& port = mainWindowPort();
+  MainWindowPort& port = main_;
   port.ZeichneGrafik();
   port.ZeichneSchnittpunkte();
   port.DisplayGrafik();
@@ -323,7 +323,7 @@ void dlgSampleCD::Event_Activate() {
   // The text area follows the names list. A text that already gives that list
   // is kept as it stands, so that the blanks and line ends around a loaded
   // Names.txt survive into the next save.
-  const std::string& names = mainWindowPort().workspace().names.SampleCDNames;
+  const std::string& names = main_.workspace().names.SampleCDNames;
   if (trimWhite(EditField1->text().toStdString()) != names) EditField1->setText(QString::fromStdString(names));
   checkAndRedraw();
 }
@@ -353,10 +353,10 @@ void dlgSampleCD::keyPressEvent(QKeyEvent* event) {
 
 // ---- Single instance ---------------------------------------------------------
 
-dlgSampleCD& dlgSampleCDInstance() {
+dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow) {
   if (!openNamingWindow) {
-    QWidget* main = mainWindowPort().mainWidget();
-    auto* window = new dlgSampleCD(main);
+    QWidget* main = mainWindow.mainWidget();
+    auto* window = new dlgSampleCD(mainWindow, main);
     openNamingWindow = window;
     // Placed centred over the main window, visible at once, then opened.
     if (main) {

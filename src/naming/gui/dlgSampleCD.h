@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace km {
 
+class MainWindowPort;
 class NamesTextArea;
 
 class dlgSampleCD : public QWidget {
@@ -29,7 +30,7 @@ class dlgSampleCD : public QWidget {
 
   // Applies the window's properties and makes its controls; runs no handler.
   // The accessor below shows the window and runs Event_Open next.
-  explicit dlgSampleCD(QWidget* parent = nullptr);
+  explicit dlgSampleCD(MainWindowPort& mainWindow, QWidget* parent = nullptr);
 
   // ---- Construction ----
   void Layout();
@@ -98,12 +99,13 @@ class dlgSampleCD : public QWidget {
   // Tells the user that a names file could not be read or written.
   void report(const QString& message);
 
+  MainWindowPort& main_;
   std::vector<Anchored> anchored_;
 };
 
-// The open naming window, or a new one over the main window, shown and opened,
+// The open naming window, or a new one over `mainWindow`, shown and opened,
 // when none is open. A closed window is gone for the accessor at once.
-dlgSampleCD& dlgSampleCDInstance();
+dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow);
 // True while a naming window is open.
 bool dlgSampleCDIsOpen();
 
