@@ -17,6 +17,7 @@
 #include <array>
 
 #include "app/App.h"
+#include "ui/BusyGuard.h"
 #include "ui/ControlFactory.h"
 #include "app/Pictures.h"
 #include "update/Scrambler.h"
@@ -83,29 +84,6 @@ class ProgressWheel : public QWidget {
   static constexpr int kSpokes = 12;
   QTimer timer_;
   int step_ = 0;
-};
-
-// Swallows all user input to the program's windows for its lifetime.
-class InputBlocker : public QObject {
- public:
-  InputBlocker() { qApp->installEventFilter(this); }
-  ~InputBlocker() override { qApp->removeEventFilter(this); }
-  InputBlocker(const InputBlocker&) = delete;
-  InputBlocker& operator=(const InputBlocker&) = delete;
-
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->isInputEvent()) return true;  // mouse, wheel, keys, touch, tablet
-    switch (event->type()) {
-      case QEvent::Shortcut:
-      case QEvent::DragEnter:
-      case QEvent::DragMove:
-      case QEvent::Drop:
-      case QEvent::InputMethod:
-        return true;
-      default:
-        return false;
-    }
-  }
 };
 
 // Where a control sits in the design size, and the window edges it follows.
@@ -274,7 +252,7 @@ bool wndwUpdateMe::GetVersionInformation() {
   bool fetched = false;
   {
     // The wait: the window shows its wheel and nothing takes user input.
-    InputBlocker blocker;
+    BusyGuard::InputBlock blocker;
     checking_ = true;
     repaint();
     fetched = myConnection_->Get(strInternalDownloadURL, body);
