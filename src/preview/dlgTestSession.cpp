@@ -26,6 +26,7 @@
 #include "app/wavPlayModule.h"
 #include "export/RegionFileName.h"
 #include "export/RegionWriter.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
 #include "ui/WaveformCanvas.h"
@@ -176,25 +177,29 @@ void dlgTestSession::CreateControls() {
   setTabOrder(PushButton2, PushButton1);
   setTabOrder(PushButton1, PushButton3);
   setTabOrder(PushButton3, EditField2);
+  anchorControls();
   layoutControls();
 }
 
 // Every control at its layout place, moved and stretched by the growth of the
 // window beyond its layout size along the edges it is anchored to.
-void dlgTestSession::layoutControls() {
-  const int dw = width() - kMinWidth, dh = height() - kMinHeight;
-  ListBox1->setGeometry(9, 179 + dh, 89, 173);
-  GroupBox1->setGeometry(9, 2, 212 + dw, 171 + dh);
-  Canvas1->setGeometry(15 - 9, 17 - 2, 201 + dw, 150 + dh);
-  StaticText1->setGeometry(108, 179 + dh, 110 + dw, 15);
-  EditField1->setGeometry(108, 197 + dh, 113 + dw, 22);
-  StaticText2->setGeometry(108, 272 + dh, 113 + dw, 56);
-  CheckBox1->setGeometry(9, 359 + dh, 94, 22);
-  PushButton2->setGeometry(108, 359 + dh, 52, 22);
-  PushButton1->setGeometry(169, 359 + dh, 50, 22);
-  PushButton3->setGeometry(108, 331 + dh, 110, 22);
-  StaticText3->setGeometry(108, 225 + dh, 110 + dw, 15);
-  EditField2->setGeometry(108, 243 + dh, 113 + dw, 22);
+void dlgTestSession::layoutControls() { layout_.place(size()); }
+
+void dlgTestSession::anchorControls() {
+  using L = AnchoredLayout;
+  layout_ = AnchoredLayout(QSize(kMinWidth, kMinHeight));
+  layout_.add(ListBox1, {9, 179, 89, 173}, L::kLeftBottom);
+  layout_.add(GroupBox1, {9, 2, 212, 171}, L::kAll);
+  layout_.add(Canvas1, {15 - 9, 17 - 2, 201, 150}, L::kAll);  // in GroupBox1
+  layout_.add(StaticText1, {108, 179, 110, 15}, L::kLeftRightBottom);
+  layout_.add(EditField1, {108, 197, 113, 22}, L::kLeftRightBottom);
+  layout_.add(StaticText2, {108, 272, 113, 56}, L::kLeftRightBottom);
+  layout_.add(CheckBox1, {9, 359, 94, 22}, L::kLeftBottom);
+  layout_.add(PushButton2, {108, 359, 52, 22}, L::kLeftBottom);
+  layout_.add(PushButton1, {169, 359, 50, 22}, L::kLeftBottom);
+  layout_.add(PushButton3, {108, 331, 110, 22}, L::kLeftBottom);
+  layout_.add(StaticText3, {108, 225, 110, 15}, L::kLeftRightBottom);
+  layout_.add(EditField2, {108, 243, 113, 22}, L::kLeftRightBottom);
 }
 
 Workspace& dlgTestSession::ws() const { return main_.workspace(); }

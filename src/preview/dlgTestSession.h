@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "export/RegionRange.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/PreviewPort.h"
 #include "platform/ByteBuffer.h"
 
@@ -118,10 +119,12 @@ class dlgTestSession : public QWidget, public PreviewPort {
   // has just mapped it).
   void playRange(const RegionByteRange& range);
   void CreateControls();
+  void anchorControls();
   void layoutControls();
   Workspace& ws() const;
 
   MainWindowPort& main_;
+  AnchoredLayout layout_;
   bool opened_ = false;         // the open handler has run
   bool closed_ = false;         // the close handler has run
   bool painting_ = false;       // inside Canvas1_Paint

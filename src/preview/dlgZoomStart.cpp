@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/KeyText.h"
 #include "ui/MainWindowPort.h"
@@ -48,6 +49,8 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
   Slider1->setToolTip(QStringLiteral("Zoom amount\n\nAdjusts the vertical zoom of the startpoint display."));
   // Hooked after its start value is set: making the window renders nothing.
   connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });
+  layout_.add(Canvas1, {0, 0, 230, 178}, AnchoredLayout::kAll);
+  layout_.add(Slider1, {0, 180, 230, 22}, AnchoredLayout::kLeftRightBottom);
   layoutControls();
 }
 
@@ -55,11 +58,7 @@ dlgZoomStart::~dlgZoomStart() {
   if (theInstance == this) theInstance = nullptr;
 }
 
-void dlgZoomStart::layoutControls() {
-  const int dw = width() - kMinWidth, dh = height() - kMinHeight;
-  Canvas1->setGeometry(0, 0, 230 + dw, 178 + dh);
-  Slider1->setGeometry(0, 180 + dh, 230 + dw, 22);
-}
+void dlgZoomStart::layoutControls() { layout_.place(size()); }
 
 void dlgZoomStart::remakeOffscreen() {
   offScreendlgZoomStartCanvas = QImage(Canvas1->size(), QImage::Format_RGB32);

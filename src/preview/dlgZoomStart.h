@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "ui/AnchoredLayout.h"
 #include "ui/ZoomStartPort.h"
 
 class QPainter;
@@ -64,6 +65,7 @@ class dlgZoomStart : public QWidget, public ZoomStartPort {
   void remakeOffscreen();
 
   MainWindowPort& main_;
+  AnchoredLayout layout_{QSize(kMinWidth, kMinHeight)};
   bool opened_ = false;
   bool closed_ = false;
   bool painting_ = false;

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "app/App.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/ControlFactory.h"
 #include "ui/MainWindowPort.h"
 #include "ui/PathText.h"
@@ -107,16 +108,15 @@ void dlgSampleCD::Layout() {
 void dlgSampleCD::CreateControls() { CreateControls0(); }
 
 void dlgSampleCD::place(QWidget* control, int left, int top, int width, int height, Qt::Edges edges) {
-  control->setGeometry(left, top, width, height);
-  anchored_.push_back({control, QRect(left, top, width, height), edges});
+  layout_.add(control, QRect(left, top, width, height), edges);
 }
 
 void dlgSampleCD::CreateControls0() {
-  constexpr Qt::Edges LTR = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
-  constexpr Qt::Edges LTRB = LTR | Qt::BottomEdge;
-  constexpr Qt::Edges LB = Qt::LeftEdge | Qt::BottomEdge;
-  constexpr Qt::Edges LRB = LB | Qt::RightEdge;
-  constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
+  constexpr Qt::Edges LTR = AnchoredLayout::kLeftTopRight;
+  constexpr Qt::Edges LTRB = AnchoredLayout::kAll;
+  constexpr Qt::Edges LB = AnchoredLayout::kLeftBottom;
+  constexpr Qt::Edges LRB = AnchoredLayout::kLeftRightBottom;
+  constexpr Qt::Edges RB = AnchoredLayout::kRightBottom;
 
   StaticText1 = blackLabel(this, QStringLiteral("StaticText1"),
                          QStringLiteral("This function allows you to add pitch information to the exported file "
@@ -198,29 +198,11 @@ void dlgSampleCD::CreateControls0() {
   connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(PushButton4); });
   connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Action(PushButton5); });
   connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Action(PushButton6); });
+  layout_.place(size());
 }
 
 void dlgSampleCD::resizeEvent(QResizeEvent* event) {
-  // Each control keeps its distance to the edges it is anchored to; anchored
-  // to both opposite edges, it grows with the window.
-  const int dx = width() - kWidth;
-  const int dy = height() - kHeight;
-  for (const Anchored& a : anchored_) {
-    QRect r = a.design;
-    if (a.edges & Qt::RightEdge) {
-      if (a.edges & Qt::LeftEdge)
-        r.setWidth(r.width() + dx);
-      else
-        r.translate(dx, 0);
-    }
-    if (a.edges & Qt::BottomEdge) {
-      if (a.edges & Qt::TopEdge)
-        r.setHeight(r.height() + dy);
-      else
-        r.translate(0, dy);
-    }
-    a.control->setGeometry(r);
-  }
+  layout_.place(size());
   QWidget::resizeEvent(event);
 }
 

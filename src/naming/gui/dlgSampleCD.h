@@ -9,7 +9,8 @@
 // closing it destroys it.
 
 #include <QWidget>
-#include <vector>
+
+#include "ui/AnchoredLayout.h"
 
 class QLabel;
 class QLineEdit;
@@ -87,12 +88,6 @@ class dlgSampleCD : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // A control's design rectangle and the window edges it keeps its distance to.
-  struct Anchored {
-    QWidget* control;
-    QRect design;
-    Qt::Edges edges;
-  };
   // check, then the main window's overview redrawn and shown.
   void checkAndRedraw();
   void place(QWidget* control, int left, int top, int width, int height, Qt::Edges edges);
@@ -100,7 +95,7 @@ class dlgSampleCD : public QWidget {
   void report(const QString& message);
 
   MainWindowPort& main_;
-  std::vector<Anchored> anchored_;
+  AnchoredLayout layout_{QSize(kWidth, kHeight)};
 };
 
 // The open naming window, or a new one over `mainWindow`, shown and opened,

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
-#include <array>
 
 #include "app/App.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/ControlFactory.h"
 #include "app/Pictures.h"
@@ -84,13 +84,6 @@ class ProgressWheel : public QWidget {
   static constexpr int kSpokes = 12;
   QTimer timer_;
   int step_ = 0;
-};
-
-// Where a control sits in the design size, and the window edges it follows.
-struct Placement {
-  QWidget* control;
-  QRect design;
-  bool left, top, right, bottom;
 };
 
 QPointer<wndwUpdateMe>& openUpdateWindow() {
@@ -186,36 +179,21 @@ void wndwUpdateMe::CreateControls0() {
   progressWheel1_->setObjectName(QStringLiteral("ProgressWheel1"));
   progressWheel1_->setVisible(false);
 
+  using L = AnchoredLayout;
+  layout_ = AnchoredLayout(QSize(kDesignWidth, kDesignHeight));
+  layout_.add(cnvsIconDisplay_, {24, 24, 64, 64}, L::kLeftTop);
+  layout_.add(lblInfoBoldLine_, {110, 16, 490, 20}, L::kLeftTopRight);
+  layout_.add(lblInfoWithVersionNumbers_, {110, 40, 490, 20}, L::kLeftTopRight);
+  layout_.add(lblReleaseNotes_, {110, 61, 490, 20}, L::kLeftTopRight);
+  layout_.add(txtDisplayReleaseNotes_, {107, 84, 493, 150}, L::kAll);
+  layout_.add(btnDownloadUpdate_, {455, 246, 145, 20}, L::kRightBottom);
+  layout_.add(btnGotoProductWebsite_, {258, 246, 185, 20}, L::kRightBottom);
+  layout_.add(btnAskMeLater_, {107, 246, 135, 20}, L::kLeftBottom);
+  layout_.add(progressWheel1_, {20, 210, 68, 58}, L::kLeftBottom);
   resizeEvent(nullptr);
 }
 
-void wndwUpdateMe::resizeEvent(QResizeEvent*) {
-  const std::array<Placement, 9> placements = {{
-      {cnvsIconDisplay_, {24, 24, 64, 64}, true, true, false, false},
-      {lblInfoBoldLine_, {110, 16, 490, 20}, true, true, true, false},
-      {lblInfoWithVersionNumbers_, {110, 40, 490, 20}, true, true, true, false},
-      {lblReleaseNotes_, {110, 61, 490, 20}, true, true, true, false},
-      {txtDisplayReleaseNotes_, {107, 84, 493, 150}, true, true, true, true},
-      {btnDownloadUpdate_, {455, 246, 145, 20}, false, false, true, true},
-      {btnGotoProductWebsite_, {258, 246, 185, 20}, false, false, true, true},
-      {btnAskMeLater_, {107, 246, 135, 20}, true, false, false, true},
-      {progressWheel1_, {20, 210, 68, 58}, true, false, false, true},
-  }};
-  const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
-  for (const Placement& p : placements) {
-    if (!p.control) continue;
-    QRect r = p.design;
-    if (p.right) {
-      if (p.left) r.setWidth(r.width() + dw);
-      else r.moveLeft(r.left() + dw);
-    }
-    if (p.bottom) {
-      if (p.top) r.setHeight(r.height() + dh);
-      else r.moveTop(r.top() + dh);
-    }
-    p.control->setGeometry(r);
-  }
-}
+void wndwUpdateMe::resizeEvent(QResizeEvent*) { layout_.place(size()); }
 
 // ---- The check ---------------------------------------------------------------
 

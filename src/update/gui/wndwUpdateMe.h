@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/AnchoredLayout.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -108,6 +110,7 @@ class wndwUpdateMe : public QWidget {
   QPushButton* btnAskMeLater_ = nullptr;
   QWidget* progressWheel1_ = nullptr;
   UpdateConnection* myConnection_ = nullptr;
+  AnchoredLayout layout_;
   bool checking_ = false;
 };
 
