@@ -320,8 +320,6 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Shows the tooltips of the controls word-wrapped.
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -339,8 +337,6 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   void abandonLoad(const std::string& message);
   // Window coordinates -> coordinates of the control's parent.
   void place(QWidget* control, int left, int top, int width, int height) const;
-  // Heading, an empty line, then the body; a body alone when there is no heading.
-  void setTip(QWidget* control, const QString& heading, const QString& body);
   // Remembers a control's place in the focus order (its tab index); applied
   // once every control exists.
   void setTabIndex(QWidget* control, int tabIndex, int innerTabIndex = 0);

@@ -29,6 +29,7 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
+#include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
 #include "ui/ZoomStartPort.h"
@@ -47,10 +48,6 @@ void setPixelFont(QWidget* control, int pixels) {
   QFont f = control->font();
   f.setPixelSize(pixels);
   control->setFont(f);
-}
-
-void setTip(QWidget* control, const QString& heading, const QString& body) {
-  control->setToolTip(heading.isEmpty() ? body : heading + QStringLiteral("\n\n") + body);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ui/KeyText.h"
 #include "ui/MainWindowPort.h"
 #include "ui/PreviewPort.h"
+#include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
 #include "preview/core/PreviewPictures.h"
@@ -40,13 +41,14 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
   Canvas1->setObjectName(QStringLiteral("Canvas1"));
   Canvas1->setMouseTracking(false);
   Canvas1->setFocusPolicy(Qt::NoFocus);
-  Canvas1->setToolTip(QStringLiteral("Start zoom\n\nDisplays the waveform around the currently selected startpoint. "
-                                     "Graphic shows a mixed to mono waveform."));
+  setTip(Canvas1, QStringLiteral("Start zoom"),
+         QStringLiteral("Displays the waveform around the currently selected startpoint. "
+                        "Graphic shows a mixed to mono waveform."));
   Canvas1->onPaint = [this](QPainter& g, const QRegion& areas) { Canvas1_Paint(Canvas1, g, areas); };
 
   Slider1 = newSlider(this, QStringLiteral("Slider1"), 2, 2, 30);
   Slider1->setPageStep(4);
-  Slider1->setToolTip(QStringLiteral("Zoom amount\n\nAdjusts the vertical zoom of the startpoint display."));
+  setTip(Slider1, QStringLiteral("Zoom amount"), QStringLiteral("Adjusts the vertical zoom of the startpoint display."));
   // Hooked after its start value is set: making the window renders nothing.
   connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });
   layout_.add(Canvas1, {0, 0, 230, 178}, AnchoredLayout::kAll);

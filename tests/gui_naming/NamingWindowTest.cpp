@@ -184,7 +184,7 @@ void NamingWindowTest::layoutAsDesigned() {
   QVERIFY(w.StaticText1->text().contains(QStringLiteral("match the number of files.\n\nExample: c0 d0 e0")));
   QVERIFY(w.PushButton1->isDefault());
   QVERIFY(w.EditField2->isReadOnly());
-  QVERIFY(w.PushButton5->toolTip().contains(QStringLiteral("Convert Name to Number<br><br>If used as a root key")));
+  QVERIFY(w.PushButton5->toolTip().contains(QStringLiteral("Convert Name to Number\n\nIf used as a root key")));
   QVERIFY(w.PushButton1->toolTip().isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "ui/ControlFactory.h"
 #include "ui/MainWindowPort.h"
 #include "ui/PathText.h"
+#include "ui/ToolTips.h"
 #include "ui/Workspace.h"
 #include "naming/NoteNames.h"
 #include "naming/file/NamesFile.h"
@@ -44,13 +45,6 @@ void whiteBackground(QWidget* control) {
   QPalette palette = control->palette();
   palette.setColor(QPalette::Base, Qt::white);
   control->setPalette(palette);
-}
-
-// A tooltip of a title line, an empty line and a body, wrapped at a readable
-// width (as rich text; the texts themselves are plain).
-void setTip(QWidget* control, const QString& title, const QString& body) {
-  control->setToolTip(QStringLiteral("<qt>") + title.toHtmlEscaped() + QStringLiteral("<br><br>") +
-                      body.toHtmlEscaped() + QStringLiteral("</qt>"));
 }
 
 // A plain label in black; a multi-line one wraps and starts at the top.
@@ -135,7 +129,7 @@ void dlgSampleCD::CreateControls0() {
   EditField1->setTabChangesFocus(true);
   whiteBackground(EditField1);
   makeBlack(EditField1);
-  setTip(EditField1, QStringLiteral("Enter information"),
+  setWrappedTip(EditField1, QStringLiteral("Enter information"),
          QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
                         "separator between descriptions. The number of descriptions must match the number of "
                         "regions."));
@@ -144,7 +138,7 @@ void dlgSampleCD::CreateControls0() {
   EditField2 = newTextField(this, QStringLiteral("EditField2"), true);
   whiteBackground(EditField2);
   makeBlack(EditField2);
-  setTip(EditField2, QStringLiteral("Number of regions"),
+  setWrappedTip(EditField2, QStringLiteral("Number of regions"),
          QStringLiteral("Displays the number of comments/root keys that will be added to the end of the region "
                         "filenames. Must match the number of regions in main window."));
   place(EditField2, 162, 362, 80, 22, LB);
@@ -163,27 +157,27 @@ void dlgSampleCD::CreateControls0() {
   place(StaticText3, 20, 314, 474, 36, LRB);
 
   PushButton2 = newButton(this, QStringLiteral("PushButton2"), QStringLiteral("Clear"));
-  setTip(PushButton2, QStringLiteral("Clear"),
+  setWrappedTip(PushButton2, QStringLiteral("Clear"),
          QStringLiteral("Clears all comments/root keys/information. Please remember to save your text if you might "
                         "need it again!"));
   place(PushButton2, 182, 264, 150, 22, LB);
 
   PushButton3 = newButton(this, QStringLiteral("PushButton3"), QStringLiteral("Load Textfile"));
-  setTip(PushButton3, QStringLiteral("Load textfile"), QStringLiteral("Loads a description textfile..."));
+  setWrappedTip(PushButton3, QStringLiteral("Load textfile"), QStringLiteral("Loads a description textfile..."));
   place(PushButton3, 19, 264, 150, 22, LB);
 
   PushButton4 = newButton(this, QStringLiteral("PushButton4"), QStringLiteral("Save Textfile"));
-  setTip(PushButton4, QStringLiteral("Save textfile"), QStringLiteral("Saves a description text as textfile..."));
+  setWrappedTip(PushButton4, QStringLiteral("Save textfile"), QStringLiteral("Saves a description text as textfile..."));
   place(PushButton4, 344, 264, 150, 22, LB);
 
   PushButton5 = newButton(this, QStringLiteral("PushButton5"), QStringLiteral("Convert Name to Nr"));
-  setTip(PushButton5, QStringLiteral("Convert Name to Number"),
+  setWrappedTip(PushButton5, QStringLiteral("Convert Name to Number"),
          QStringLiteral("If used as a root key field of a sample cd, this function converts names (c3 c#3 d3) to "
                         "numbers (60 61 62)."));
   place(PushButton5, 19, 287, 150, 22, LB);
 
   PushButton6 = newButton(this, QStringLiteral("PushButton6"), QStringLiteral("Convert Nr to Name"));
-  setTip(PushButton6, QStringLiteral("Convert Number to Name"),
+  setWrappedTip(PushButton6, QStringLiteral("Convert Number to Name"),
          QStringLiteral("If used as a root key field of a sample cd, this function converts numbers (60 61 62) to "
                         "names (c3 c#3 d3)."));
   place(PushButton6, 181, 287, 150, 22, LB);

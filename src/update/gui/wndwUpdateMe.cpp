@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QToolTip>
 #include <QUrl>
 
 #include "app/App.h"
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/ControlFactory.h"
+#include "ui/ToolTips.h"
 #include "app/Pictures.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"
@@ -158,7 +158,7 @@ void wndwUpdateMe::CreateControls0() {
     button->setObjectName(QLatin1String(name));
     button->setFont(systemFont(12, false));
     button->setAutoDefault(false);
-    button->installEventFilter(this);  // tooltips shown as plain text
+    showTipWrapped(button);  // tips name downloaded addresses: shown as the plain text they are
     return button;
   };
   btnDownloadUpdate_ = makeButton("btnDownloadUpdate", QStringLiteral("Download Update"));
@@ -363,19 +363,6 @@ void wndwUpdateMe::closeEvent(QCloseEvent* event) {
   }
   if (openUpdateWindow() == this) openUpdateWindow() = nullptr;
   QWidget::closeEvent(event);
-}
-
-bool wndwUpdateMe::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
-    // Tooltips name downloaded addresses: shown as the plain text they are.
-    auto* control = static_cast<QWidget*>(watched);
-    if (!control->toolTip().isEmpty()) {
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(control->toolTip()),
-                         control);
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 // ---- Accessor and setting ----------------------------------------------------------

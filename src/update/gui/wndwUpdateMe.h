@@ -90,7 +90,6 @@ class wndwUpdateMe : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Fetches, descrambles and reads the version text; true when an entry of
