@@ -3,33 +3,19 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 
 #include "app/App.h"
-#include "ui/ControlFactory.h"
 #include "app/Pictures.h"
+#include "ui/ControlFactory.h"
+#include "ui/ProductIcon.h"
 
 namespace km {
 
 namespace {
-
-// A 64 x 64 canvas whose backdrop is the product icon.
-class IconCanvas : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (const QPixmap* icon = kerfmill_64x64()) {
-      QPainter painter(this);
-      painter.drawPixmap(0, 0, *icon);
-    }
-  }
-};
 
 void makeBlack(QWidget* widget) {
   QPalette palette = widget->palette();
@@ -72,7 +58,7 @@ void dlgabout::Layout() {
 }
 
 void dlgabout::CreateControls() {
-  canvas1_ = new IconCanvas(this);
+  canvas1_ = new ProductIcon(this);
   canvas1_->setObjectName(QStringLiteral("Canvas1"));
   canvas1_->setGeometry(20, 14, 64, 64);
   canvas1_->setFocusPolicy(Qt::NoFocus);

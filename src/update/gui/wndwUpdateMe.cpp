@@ -18,8 +18,8 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/ControlFactory.h"
+#include "ui/ProductIcon.h"
 #include "ui/ToolTips.h"
-#include "app/Pictures.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"
 #include "update/VersionText.h"
@@ -40,17 +40,6 @@ QString waitingNotes() {
 }
 
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
-
-// A picture area whose backdrop is the product icon.
-class IconArea : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (const QPixmap* icon = kerfmill_64x64()) QPainter(this).drawPixmap(0, 0, *icon);
-  }
-};
 
 // An indeterminate spinner: twelve spokes, the brightest one going round
 // while the wheel is shown.
@@ -117,7 +106,7 @@ void wndwUpdateMe::Layout() {
 void wndwUpdateMe::CreateControls() { CreateControls0(); }
 
 void wndwUpdateMe::CreateControls0() {
-  cnvsIconDisplay_ = new IconArea(this);
+  cnvsIconDisplay_ = new ProductIcon(this);
   cnvsIconDisplay_->setObjectName(QStringLiteral("cnvsIconDisplay"));
   cnvsIconDisplay_->setFocusPolicy(Qt::NoFocus);
 
