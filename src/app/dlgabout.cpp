@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "app/Pictures.h"
 #include "ui/ControlFactory.h"
+#include "ui/OneInstance.h"
 #include "ui/ProductIcon.h"
 
 namespace km {
@@ -33,7 +34,7 @@ QString siteCaption(const QString& url) {
   return caption;
 }
 
-QPointer<dlgabout> openAboutWindow;
+OneInstance<dlgabout> openAboutWindow;
 
 }  // namespace
 
@@ -43,7 +44,7 @@ dlgabout::dlgabout(QWidget* parent) : QDialog(parent) {
   // A closed window is gone for the accessor at once, even before it is
   // deleted: the next About command makes a new one.
   connect(this, &QDialog::finished, this, [this] {
-    if (openAboutWindow == this) openAboutWindow = nullptr;
+    openAboutWindow.forget(this);
   });
 }
 
@@ -125,12 +126,12 @@ void dlgabout::PushButton1_Action(QPushButton*) { close(); }
 void dlgabout::PushButton2_Action(QPushButton*) { QDesktopServices::openUrl(QUrl(AppInstance().MakerSiteURL())); }
 
 dlgabout& dlgaboutInstance(QWidget* parent) {
-  if (!openAboutWindow) {
-    if (!parent) parent = QApplication::activeWindow();
-    openAboutWindow = new dlgabout(parent ? parent->window() : nullptr);
-    openAboutWindow->Event_Open();
-  }
-  return *openAboutWindow;
+  return openAboutWindow.get(
+      [&] {
+        if (!parent) parent = QApplication::activeWindow();
+        return new dlgabout(parent ? parent->window() : nullptr);
+      },
+      [](dlgabout& window) { window.Event_Open(); });
 }
 
 }  // namespace km

@@ -29,6 +29,7 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
@@ -42,7 +43,7 @@ namespace km {
 
 namespace {
 
-dlgTestSession* theInstance = nullptr;
+OneInstance<dlgTestSession> theInstance;
 
 void setPixelFont(QWidget* control, int pixels) {
   QFont f = control->font();
@@ -74,7 +75,7 @@ dlgTestSession::dlgTestSession(MainWindowPort& mainWindow, QWidget* parent)
 }
 
 dlgTestSession::~dlgTestSession() {
-  if (theInstance == this) theInstance = nullptr;
+  theInstance.forget(this);
   if (!closed_) {
     // Gone without its close (the main window went first, and its workspace
     // with it): the sound it played goes with it.
@@ -246,7 +247,7 @@ void dlgTestSession::Event_Close() {
   ws().selection.select(0);
   main_.ZeichneSchnittpunkte();
   main_.DisplayGrafik();
-  if (theInstance == this) theInstance = nullptr;
+  theInstance.forget(this);
 }
 
 void dlgTestSession::closeEvent(QCloseEvent* event) {
@@ -468,16 +469,13 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
 // ---- The single instance ------------------------------------------------------
 
 dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
-  if (!theInstance) {
-    // The instance from the moment it exists, so that what its open handler
-    // and its first show run reaches this window and makes no second one.
-    theInstance = new dlgTestSession(mainWindow, mainWindow.mainWidget());
-    theInstance->Event_Open();
-    theInstance->show();
-  }
-  return *theInstance;
+  return theInstance.get([&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); },
+                         [](dlgTestSession& window) {
+                           window.Event_Open();
+                           window.show();
+                         });
 }
 
-dlgTestSession* existingTestSession() { return theInstance; }
+dlgTestSession* existingTestSession() { return theInstance.existing(); }
 
 }  // namespace km

@@ -14,6 +14,7 @@
 #include "ui/BusyGuard.h"
 #include "ui/KeyText.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/PreviewPort.h"
 #include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
@@ -23,7 +24,7 @@
 namespace km {
 
 namespace {
-dlgZoomStart* theInstance = nullptr;
+OneInstance<dlgZoomStart> theInstance;
 }  // namespace
 
 dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
@@ -56,9 +57,7 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
   layoutControls();
 }
 
-dlgZoomStart::~dlgZoomStart() {
-  if (theInstance == this) theInstance = nullptr;
-}
+dlgZoomStart::~dlgZoomStart() { theInstance.forget(this); }
 
 void dlgZoomStart::layoutControls() { layout_.place(size()); }
 
@@ -110,7 +109,7 @@ void dlgZoomStart::Event_Close() {
   Workspace& ws = main_.workspace();
   if (PreviewPort* preview = ws.selection.openPreview()) AppInstance().LoeseZweiFenster(preview->widget(), this);
   if (ws.zoomStart == this) ws.zoomStart = nullptr;
-  if (theInstance == this) theInstance = nullptr;
+  theInstance.forget(this);
 }
 
 void dlgZoomStart::closeEvent(QCloseEvent* event) {
@@ -151,14 +150,13 @@ void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
 // ---- The single instance ------------------------------------------------------
 
 dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow) {
-  if (!theInstance) {
-    theInstance = new dlgZoomStart(mainWindow, mainWindow.mainWidget());
-    theInstance->Event_Open();
-    theInstance->show();
-  }
-  return *theInstance;
+  return theInstance.get([&] { return new dlgZoomStart(mainWindow, mainWindow.mainWidget()); },
+                         [](dlgZoomStart& window) {
+                           window.Event_Open();
+                           window.show();
+                         });
 }
 
-dlgZoomStart* existingZoomStart() { return theInstance; }
+dlgZoomStart* existingZoomStart() { return theInstance.existing(); }
 
 }  // namespace km

@@ -15,6 +15,7 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/ControlFactory.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/PathText.h"
 #include "ui/ToolTips.h"
 #include "ui/Workspace.h"
@@ -28,7 +29,7 @@ namespace km {
 
 namespace {
 
-QPointer<dlgSampleCD> openNamingWindow;
+OneInstance<dlgSampleCD> openNamingWindow;
 
 // Push buttons use the system font at 12 pixels (systemFont); labels and
 // fields keep the system font's own size.
@@ -313,7 +314,7 @@ bool dlgSampleCD::event(QEvent* event) {
 }
 
 void dlgSampleCD::closeEvent(QCloseEvent* event) {
-  if (openNamingWindow == this) openNamingWindow = nullptr;
+  openNamingWindow.forget(this);
   Event_Close();
   QWidget::closeEvent(event);
 }
@@ -330,10 +331,9 @@ void dlgSampleCD::keyPressEvent(QKeyEvent* event) {
 // ---- Single instance ---------------------------------------------------------
 
 dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow) {
-  if (!openNamingWindow) {
-    QWidget* main = mainWindow.mainWidget();
-    auto* window = new dlgSampleCD(mainWindow, main);
-    openNamingWindow = window;
+  QWidget* main = mainWindow.mainWidget();
+  return openNamingWindow.get([&] { return new dlgSampleCD(mainWindow, main); }, [&](dlgSampleCD& made) {
+    dlgSampleCD* window = &made;
     // Placed centred over the main window, visible at once, then opened.
     if (main) {
       const QRect over = main->frameGeometry();
@@ -341,10 +341,9 @@ dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow) {
     }
     window->show();
     window->Event_Open();
-  }
-  return *openNamingWindow;
+  });
 }
 
-bool dlgSampleCDIsOpen() { return !openNamingWindow.isNull(); }
+bool dlgSampleCDIsOpen() { return openNamingWindow.existing() != nullptr; }
 
 }  // namespace km

@@ -18,6 +18,7 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/ControlFactory.h"
+#include "ui/OneInstance.h"
 #include "ui/ProductIcon.h"
 #include "ui/ToolTips.h"
 #include "update/Scrambler.h"
@@ -75,10 +76,7 @@ class ProgressWheel : public QWidget {
   int step_ = 0;
 };
 
-QPointer<wndwUpdateMe>& openUpdateWindow() {
-  static QPointer<wndwUpdateMe> window;
-  return window;
-}
+OneInstance<wndwUpdateMe> openUpdateWindow;
 
 }  // namespace
 
@@ -88,7 +86,7 @@ wndwUpdateMe::wndwUpdateMe(QWidget* parent) : QWidget(parent) {
 }
 
 wndwUpdateMe::~wndwUpdateMe() {
-  if (openUpdateWindow() == this) openUpdateWindow() = nullptr;
+  openUpdateWindow.forget(this);
   delete myConnection_;
 }
 
@@ -350,16 +348,15 @@ void wndwUpdateMe::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (openUpdateWindow() == this) openUpdateWindow() = nullptr;
+  openUpdateWindow.forget(this);
   QWidget::closeEvent(event);
 }
 
 // ---- Accessor and setting ----------------------------------------------------------
 
 wndwUpdateMe& wndwUpdateMeInstance() {
-  QPointer<wndwUpdateMe>& window = openUpdateWindow();
-  if (!window) {
-    window = new wndwUpdateMe();
+  return openUpdateWindow.get([] { return new wndwUpdateMe(); }, [](wndwUpdateMe& made) {
+    wndwUpdateMe* window = &made;
     // Centred on the screen of the frontmost window.
     QWidget* front = QApplication::activeWindow();
     QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
@@ -368,8 +365,7 @@ wndwUpdateMe& wndwUpdateMeInstance() {
       window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
     }
     window->show();
-  }
-  return *window;
+  });
 }
 
 QString UpdateCheckURL() {
