@@ -60,10 +60,7 @@ QLabel* blackLabel(QWidget* parent, const QString& name, const QString& text, bo
 }
 
 QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setFont(systemFont(12));
-  button->setAutoDefault(false);
+  QPushButton* button = newPushButton(parent, name, caption, systemFont(12));
   makeBlack(button);
   return button;
 }

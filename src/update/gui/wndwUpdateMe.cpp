@@ -141,10 +141,7 @@ void wndwUpdateMe::CreateControls0() {
   txtDisplayReleaseNotes_->setPlainText(waitingNotes());
 
   const auto makeButton = [this](const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(systemFont(12, false));
-    button->setAutoDefault(false);
+    QPushButton* button = newPushButton(this, QLatin1String(name), caption, systemFont(12, false));
     showTipWrapped(button);  // tips name downloaded addresses: shown as the plain text they are
     return button;
   };
