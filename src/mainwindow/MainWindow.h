@@ -149,8 +149,8 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   const int64_t& zuletztgezeichnet = ws.selection.zuletztgezeichnet();
   const bool& dlgTestistan = ws.selection.dlgTestistan();
   const bool& ClickedFromListbox = ws.selection.ClickedFromListbox();
-  std::string& SampleCDNames = ws.names.SampleCDNames;
-  int64_t& Regionwithnames = ws.names.Regionwithnames;
+  const std::string& SampleCDNames = ws.names.SampleCDNames;  // the names list: set by ws.names.setText
+  const int64_t& Regionwithnames = ws.names.Regionwithnames;
   QImage offscreenCanvas1;         // the canvas's off-screen picture
 
   // ---- Detection and drawing ----------------------------------------------
