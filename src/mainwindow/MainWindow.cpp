@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "ui/ControlFactory.h"
+#include "ui/OneInstance.h"
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MenuBar1.h"
@@ -482,7 +483,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 namespace {
 // The main window once it exists; the callbacks below never make one.
-MainWindow* theMainWindow = nullptr;
+OneInstance<MainWindow> theMainWindow;
 }  // namespace
 
 void RegisterMainWindow(App& app) {
@@ -495,18 +496,15 @@ void RegisterMainWindow(App& app) {
     window.activateWindow();
   };
   app.loadedSessionPath = []() -> std::string {
-    return theMainWindow && theMainWindow->session.isLoaded() ? theMainWindow->session.longfilename : std::string();
+    const MainWindow* window = theMainWindow.existing();
+    return window && window->session.isLoaded() ? window->session.longfilename : std::string();
   };
 }
 
 MainWindow& MainWindowInstance() {
-  // Set before the open handler runs, so that code called from it reaches
-  // this window instead of making a second one.
-  if (!theMainWindow) {
-    theMainWindow = new MainWindow();
-    theMainWindow->Event_Open();
-  }
-  return *theMainWindow;
+  // The instance before the open handler runs, so that code called from it
+  // reaches this window instead of making a second one.
+  return theMainWindow.get([] { return new MainWindow(); }, [](MainWindow& window) { window.Event_Open(); });
 }
 
 }  // namespace km
