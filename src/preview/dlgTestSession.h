@@ -5,8 +5,9 @@
 //
 // One instance at most, reached through dlgTestSessionInstance(), which makes
 // it (visible at once, open handler run) when none exists. The window works on
-// the main window's workspace through MainWindowPort and registers itself
-// there as the open PreviewPort from its open handler to its close handler.
+// the main window's workspace through MainWindowPort and names itself in the
+// workspace's selection as the open PreviewPort from its open handler to its
+// close handler; it reaches the zoom-start window through its ZoomStartPort.
 // A closed window is deleted; the next reference makes a new one.
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
-// What the main window asks of the preview window while it is open. The
-// preview registers itself in the workspace when it opens and removes itself
-// when it closes; with none registered the main window's preview calls do
-// nothing.
+// What the main window and the zoom-start window ask of the preview window
+// while it is open. The preview names itself in the workspace's selection
+// when it opens and is forgotten there when it closes; with none open the
+// preview calls do nothing.
 
 #include <QSize>
 #include <QString>
