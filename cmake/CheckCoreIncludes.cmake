@@ -2,8 +2,8 @@
 # CONFIG (written by kerfmill_check_core_includes) sets core_folders (paths
 # below src/, such as "naming/file"), allowed_<folder> (with "/" as "_"),
 # project_folders, widget_headers and source_dir. Every #include line of the
-# .h and .cpp files directly in a core folder is checked;
-# each offending line is listed and the run fails. On success STAMP is touched.
+# .h and .cpp files directly in a core folder, a window folder, src/ui and
+# src/app is checked; each offending line is listed and the run fails. On success STAMP is touched.
 cmake_minimum_required(VERSION 3.25)
 include(${CONFIG})
 
@@ -48,19 +48,68 @@ foreach(folder IN LISTS core_folders)
   endforeach()
 endforeach()
 
-# The application object and its services never reach into the main window.
-file(GLOB appFiles ${source_dir}/app/*.h ${source_dir}/app/*.cpp)
-foreach(file IN LISTS appFiles)
-  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]mainwindow/")
+# The window side. A window's folder (the main window, the preview windows,
+# the naming and the update window, and the About window in src/app) includes
+# the kit src/ui, src/app and the core, never another window's folder; only the
+# main window, which opens the other windows, includes their headers. The kit
+# and the rest of src/app include no window at all, and src/app stays below
+# the kit (only its About window uses it).
+# The window, if any, whose header `path` is.
+function(window_of path out)
+  set(w "")
+  if(path MATCHES "^mainwindow/")
+    set(w mainwindow)
+  elseif(path MATCHES "^preview/[^/]+$")
+    set(w preview)
+  elseif(path MATCHES "^(naming|update)/gui/")
+    set(w ${CMAKE_MATCH_1}/gui)
+  elseif(path MATCHES "^app/dlgabout\\.h$")
+    set(w app/dlgabout)
+  endif()
+  set(${out} "${w}" PARENT_SCOPE)
+endfunction()
+set(side_files "")
+foreach(folder mainwindow preview naming/gui update/gui ui app)
+  file(GLOB files ${source_dir}/${folder}/*.h ${source_dir}/${folder}/*.cpp)
+  list(APPEND side_files ${files})
+endforeach()
+foreach(file IN LISTS side_files)
+  file(RELATIVE_PATH rel ${source_dir} ${file})
+  get_filename_component(owner ${rel} DIRECTORY)
+  if(rel MATCHES "^app/dlgabout\\.")
+    set(owner app/dlgabout)
+  endif()
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
-    file(RELATIVE_PATH shown ${source_dir}/.. ${file})
-    list(APPEND failures "${shown}: ${line}: a main-window header in the application object")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+      continue()
+    endif()
+    set(path ${CMAKE_MATCH_1})
+    window_of(${path} included)
+    set(why "")
+    if(owner STREQUAL "ui")
+      if(included)
+        set(why "a window header in the window kit (src/ui includes app and the core only)")
+      endif()
+    elseif(owner STREQUAL "app")
+      if(included)
+        set(why "a window header in the application object")
+      elseif(path MATCHES "^ui/")
+        set(why "a kit header in the application object (src/ui builds on src/app)")
+      endif()
+    elseif(included AND NOT included STREQUAL owner AND NOT owner STREQUAL "mainwindow")
+      set(why "a header of the ${included} window in the ${owner} window (windows talk through the ports in src/ui)")
+    endif()
+    if(why)
+      file(RELATIVE_PATH shown ${source_dir}/.. ${file})
+      list(APPEND failures "${shown}: #include ${path}: ${why}")
+    endif()
   endforeach()
 endforeach()
 
 if(failures)
   list(JOIN failures "\n  " text)
-  message(FATAL_ERROR "Includes that the core folders and src/app must not have:\n  ${text}")
+  message(FATAL_ERROR "Includes that the core folders, the windows, the kit and src/app must not have:\n  ${text}")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})

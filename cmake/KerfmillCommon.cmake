@@ -140,7 +140,10 @@ endfunction()
 #     lives in QtWidgets' include folder and not in QtGui's or QtCore's),
 #   - a window source (src/<folder>/gui/..., src/app, src/mainwindow, ...),
 #   - a header of another core folder whose library it does not link;
-# and when a file of src/app includes a header of src/mainwindow.
+# and when a window folder (src/mainwindow, src/preview, src/naming/gui,
+# src/update/gui, the About window in src/app) includes another window's
+# header (the main window may include the windows it opens), when src/ui
+# includes a window, or when the rest of src/app includes a window or src/ui.
 # Call once, after every core library and kerfmill_gui exist.
 function(kerfmill_check_core_includes)
   get_property(libraries GLOBAL PROPERTY KERFMILL_CORE_LIBRARIES)
@@ -198,10 +201,11 @@ function(kerfmill_check_core_includes)
     file(GLOB files CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.cpp)
     list(APPEND scanned ${files})
   endforeach()
-  # The application object's folder is checked for one edge only: it never
-  # includes the main window's headers (the main window registers itself).
-  file(GLOB appFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/app/*.h ${PROJECT_SOURCE_DIR}/src/app/*.cpp)
-  list(APPEND scanned ${appFiles})
+  # The window side: the window folders, the kit and the application object.
+  foreach(folder mainwindow preview naming/gui update/gui ui app)
+    file(GLOB sideFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND scanned ${sideFiles})
+  endforeach()
   string(APPEND text "set(core_folders \"${coreFolders}\")\n")
   string(APPEND text "set(source_dir \"${PROJECT_SOURCE_DIR}/src\")\n")
   # Rewritten only when it changes, so that the check does not rerun after
@@ -214,7 +218,7 @@ function(kerfmill_check_core_includes)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DCONFIG=${config} -DSTAMP=${stamp} -P ${script}
     DEPENDS ${script} ${config} ${scanned}
-    COMMENT "Checking the includes of the core folders"
+    COMMENT "Checking the includes of the core folders and the windows"
     VERBATIM)
   add_custom_target(kerfmill_core_includes ALL DEPENDS ${stamp})
   if(KERFMILL_BUILD_TESTS)

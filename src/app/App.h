@@ -54,8 +54,17 @@ class App : public QApplication {
   // The first existing, readable document handed to the program; null while
   // none came. Never cleared or replaced once set.
   FileRef commandlinefolderitem;
-  bool boolVisibledlgTestSession = false;
-  bool boolVisibledlgZoomStart = false;
+  // The preview window, respectively the zoom-start window, is open. The
+  // windows hold these facts in the workspace they share; the main window
+  // that owns it tells the application object where to read them.
+  bool boolVisibledlgTestSession() const { return windowFacts.previewOpen && windowFacts.previewOpen(); }
+  bool boolVisibledlgZoomStart() const { return windowFacts.zoomStartOpen && windowFacts.zoomStartOpen(); }
+  struct WindowFacts {
+    const void* owner = nullptr;  // the main window that set them
+    std::function<bool()> previewOpen;
+    std::function<bool()> zoomStartOpen;
+  };
+  WindowFacts windowFacts;
 
   // ---- Document events ----
   // Raises the start-up events for the documents named on the command line:

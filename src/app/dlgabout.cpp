@@ -3,33 +3,20 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 
 #include "app/App.h"
-#include "ui/ControlFactory.h"
 #include "app/Pictures.h"
+#include "ui/ControlFactory.h"
+#include "ui/OneInstance.h"
+#include "ui/ProductIcon.h"
 
 namespace km {
 
 namespace {
-
-// A 64 x 64 canvas whose backdrop is the product icon.
-class IconCanvas : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (const QPixmap* icon = kerfmill_64x64()) {
-      QPainter painter(this);
-      painter.drawPixmap(0, 0, *icon);
-    }
-  }
-};
 
 void makeBlack(QWidget* widget) {
   QPalette palette = widget->palette();
@@ -47,7 +34,7 @@ QString siteCaption(const QString& url) {
   return caption;
 }
 
-QPointer<dlgabout> openAboutWindow;
+OneInstance<dlgabout> openAboutWindow;
 
 }  // namespace
 
@@ -57,7 +44,7 @@ dlgabout::dlgabout(QWidget* parent) : QDialog(parent) {
   // A closed window is gone for the accessor at once, even before it is
   // deleted: the next About command makes a new one.
   connect(this, &QDialog::finished, this, [this] {
-    if (openAboutWindow == this) openAboutWindow = nullptr;
+    openAboutWindow.forget(this);
   });
 }
 
@@ -72,7 +59,7 @@ void dlgabout::Layout() {
 }
 
 void dlgabout::CreateControls() {
-  canvas1_ = new IconCanvas(this);
+  canvas1_ = new ProductIcon(this);
   canvas1_->setObjectName(QStringLiteral("Canvas1"));
   canvas1_->setGeometry(20, 14, 64, 64);
   canvas1_->setFocusPolicy(Qt::NoFocus);
@@ -139,12 +126,12 @@ void dlgabout::PushButton1_Action(QPushButton*) { close(); }
 void dlgabout::PushButton2_Action(QPushButton*) { QDesktopServices::openUrl(QUrl(AppInstance().MakerSiteURL())); }
 
 dlgabout& dlgaboutInstance(QWidget* parent) {
-  if (!openAboutWindow) {
-    if (!parent) parent = QApplication::activeWindow();
-    openAboutWindow = new dlgabout(parent ? parent->window() : nullptr);
-    openAboutWindow->Event_Open();
-  }
-  return *openAboutWindow;
+  return openAboutWindow.get(
+      [&] {
+        if (!parent) parent = QApplication::activeWindow();
+        return new dlgabout(parent ? parent->window() : nullptr);
+      },
+      [](dlgabout& window) { window.Event_Open(); });
 }
 
 }  // namespace km

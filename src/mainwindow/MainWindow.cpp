@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,13 +18,14 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
-#include <QToolTip>
 #include <algorithm>
 
 #include "ui/ControlFactory.h"
+#include "ui/OneInstance.h"
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MenuBar1.h"
+#include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 
 namespace km {
@@ -55,9 +55,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   EventLoopHook previous = setEventLoopHook(
       [](int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); });
   if (previous) setEventLoopHook(std::move(previous));
+  shareWindowFacts(true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { shareWindowFacts(false); }
 
 // ---- Construction ---------------------------------------------------------
 
@@ -111,7 +112,7 @@ void MainWindow::CreateControls0() {
   Canvas1->setObjectName(QStringLiteral("Canvas1"));
   place(Canvas1, 29, 67, 636, 252);
   Canvas1->setFocusPolicy(Qt::NoFocus);
-  setTip(Canvas1, QStringLiteral("Waveform Display"),
+  setWrappedTip(Canvas1, QStringLiteral("Waveform Display"),
          QStringLiteral("This is the Waveform Display. Displays a layer of all channels in your "
                         "session. Click to open the preview window. Click again to select/play a "
                         "region."));
@@ -124,7 +125,7 @@ void MainWindow::CreateControls0() {
 
   EditField1 = newTextField(content_, QStringLiteral("EditField1"), true);
   place(EditField1, 20, 16, 574, 22);
-  setTip(EditField1, QStringLiteral("Full Pathname"),
+  setWrappedTip(EditField1, QStringLiteral("Full Pathname"),
          QStringLiteral("This is the full pathname to your session. You can't edit this field "
                         "directly, please click the 'open'-button or drag a file to the programs "
                         "icon."));
@@ -149,7 +150,7 @@ void MainWindow::CreateControls0() {
 
   PushButton2 = newPushButton(content_, QStringLiteral("PushButton2"), QStringLiteral("About"));
   place(PushButton2, 600, 594, 75, 21);
-  setTip(PushButton2, QStringLiteral("About"),
+  setWrappedTip(PushButton2, QStringLiteral("About"),
          QStringLiteral("If you ever need updates or support, feel free to visit my website "
                         "and/or contact me by email."));
   setTabIndex(PushButton2, 7);
@@ -157,7 +158,7 @@ void MainWindow::CreateControls0() {
 
   Slider1 = newSlider(content_, QStringLiteral("Slider1"), 100, 100, 1000);
   place(Slider1, 182, 373, 489, 22);
-  setTip(Slider1, QStringLiteral("Threshold"),
+  setWrappedTip(Slider1, QStringLiteral("Threshold"),
          QStringLiteral("Threshold (-dB): This is the most important parameter! Sets the threshold "
                         "between silence and audio. Use this parameter first, before you try any "
                         "of the other options."));
@@ -171,7 +172,7 @@ void MainWindow::CreateControls0() {
 
   Slider2 = newSlider(content_, QStringLiteral("Slider2"), 0, 0, 100);
   place(Slider2, 182, 454, 436, 22);
-  setTip(Slider2, QStringLiteral("Add release"), QStringLiteral("Add release to all regions."));
+  setWrappedTip(Slider2, QStringLiteral("Add release"), QStringLiteral("Add release to all regions."));
   setTabIndex(Slider2, 10);
   connect(Slider2, &QSlider::valueChanged, this, [this] { Slider2_ValueChanged(Slider2); });
 
@@ -182,7 +183,7 @@ void MainWindow::CreateControls0() {
 
   Slider3 = newSlider(content_, QStringLiteral("Slider3"), 0, 0, 100);
   place(Slider3, 182, 427, 489, 22);
-  setTip(Slider3, QStringLiteral("Reduce noise"),
+  setWrappedTip(Slider3, QStringLiteral("Reduce noise"),
          QStringLiteral("This parameter deletes shortest regions. Reduce the default setting if you "
                         "are working with really large files (1 hour and up)."));
   setTabIndex(Slider3, 12);
@@ -196,7 +197,7 @@ void MainWindow::CreateControls0() {
   PushButton3 = newPushButton(content_, QStringLiteral("PushButton3"),
                               QStringLiteral("Write regions"), true);
   place(PushButton3, 459, 558, 217, 22);
-  setTip(PushButton3, QStringLiteral("Write regions"),
+  setWrappedTip(PushButton3, QStringLiteral("Write regions"),
          QStringLiteral("Export all regions to disk. Regions are placed in the same folder as the "
                         "session file. If checked, a fade is applied to every region during "
                         "export. This software only saves files in WAV format. Even if you have "
@@ -207,7 +208,7 @@ void MainWindow::CreateControls0() {
 
   Slider4 = newSlider(content_, QStringLiteral("Slider4"), 2, 2, 64);
   place(Slider4, 182, 346, 489, 22);
-  setTip(Slider4, QStringLiteral("Zoom"),
+  setWrappedTip(Slider4, QStringLiteral("Zoom"),
          QStringLiteral("Zoom vertically, helps a lot to set the length of a region..."));
   setTabIndex(Slider4, 15);
   connect(Slider4, &QSlider::valueChanged, this, [this] { Slider4_ValueChanged(Slider4); });
@@ -223,7 +224,7 @@ void MainWindow::CreateControls0() {
 
   Slider5 = newSlider(content_, QStringLiteral("Slider5"), 0, 0, 100);
   place(Slider5, 182, 400, 489, 22);
-  setTip(Slider5, QStringLiteral("Merge regions"),
+  setWrappedTip(Slider5, QStringLiteral("Merge regions"),
          QStringLiteral("Combines two or more regions, that are delimited by only a short amount of "
                         "silence. Reduce the default setting if you are working with really large "
                         "files (1 hour and up)."));
@@ -237,7 +238,7 @@ void MainWindow::CreateControls0() {
 
   CheckBox2 = newCheckBox(content_, QStringLiteral("CheckBox2"), QStringLiteral("Full view"), true);
   place(CheckBox2, 20, 346, 90, 20);
-  setTip(CheckBox2, QStringLiteral("Full view"),
+  setWrappedTip(CheckBox2, QStringLiteral("Full view"),
          QStringLiteral("Toggles between zoom views: 'Fit to window' or 'Zoom'"));
   setTabIndex(CheckBox2, 20);
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2_Action(CheckBox2); });
@@ -245,7 +246,7 @@ void MainWindow::CreateControls0() {
   EditField2 = newTextField(content_, QStringLiteral("EditField2"), false);
   place(EditField2, 214, 521, 50, 22);
   EditField2->setEnabled(false);
-  setTip(EditField2, QStringLiteral("Fade Out (Samples)"),
+  setWrappedTip(EditField2, QStringLiteral("Fade Out (Samples)"),
          QStringLiteral("Set the Fade Out length in samples."));
   setTabIndex(EditField2, 21);
 
@@ -258,7 +259,7 @@ void MainWindow::CreateControls0() {
   EditField3 = newTextField(content_, QStringLiteral("EditField3"), false);
   place(EditField3, 116, 521, 50, 22);
   EditField3->setEnabled(false);
-  setTip(EditField3, QStringLiteral("Fade In (Samples)"),
+  setWrappedTip(EditField3, QStringLiteral("Fade In (Samples)"),
          QStringLiteral("Set the Fade-In length in samples."));
   setTabIndex(EditField3, 23);
 
@@ -270,7 +271,7 @@ void MainWindow::CreateControls0() {
 
   CheckBox1 = newCheckBox(content_, QStringLiteral("CheckBox1"), QStringLiteral("Fade"), false);
   place(CheckBox1, 20, 522, 60, 20);
-  setTip(CheckBox1, QStringLiteral("Fade"),
+  setWrappedTip(CheckBox1, QStringLiteral("Fade"),
          QStringLiteral("If checked, a fade is applied during file export to all of your regions. "
                         "Values are in samples."));
   setTabIndex(CheckBox1, 25);
@@ -298,7 +299,7 @@ void MainWindow::CreateControls0() {
   BevelButton1->setFont(systemFont(12));
   BevelButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   BevelButton1->setIconSize(QSize(36, 18));  // the fade pictures' own size
-  setTip(BevelButton1, QStringLiteral("Fade Type"),
+  setWrappedTip(BevelButton1, QStringLiteral("Fade Type"),
          QStringLiteral("Choose between a linear and a 2xlinear fade-type. Applies to fade-in and "
                         "-out."));
   setTabIndex(BevelButton1, 28);
@@ -307,7 +308,7 @@ void MainWindow::CreateControls0() {
   PushButton5 = newPushButton(content_, QStringLiteral("PushButton5"), QStringLiteral("Cancel"));
   place(PushButton5, 519, 594, 75, 21);
   PushButton5->setVisible(false);
-  setTip(PushButton5, QString(), QStringLiteral("Cancel current operation."));
+  setWrappedTip(PushButton5, QString(), QStringLiteral("Cancel current operation."));
   setTabIndex(PushButton5, 29);
   connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Action(PushButton5); });
 }
@@ -315,7 +316,7 @@ void MainWindow::CreateControls0() {
 void MainWindow::CreateControls1() {
   Slider6 = newSlider(content_, QStringLiteral("Slider6"), 0, 0, 100);
   place(Slider6, 182, 481, 489, 22);
-  setTip(Slider6, QStringLiteral("Expand Short"),
+  setWrappedTip(Slider6, QStringLiteral("Expand Short"),
          QStringLiteral("Expand short regions to length of longest region."));
   setTabIndex(Slider6, 30);
   connect(Slider6, &QSlider::valueChanged, this, [this] { Slider6_ValueChanged(Slider6); });
@@ -327,14 +328,14 @@ void MainWindow::CreateControls1() {
 
   CheckBox3 = newCheckBox(content_, QStringLiteral("CheckBox3"), QStringLiteral("x4"), false);
   place(CheckBox3, 630, 453, 40, 19);
-  setTip(CheckBox3, QStringLiteral("Add release x4"),
+  setWrappedTip(CheckBox3, QStringLiteral("Add release x4"),
          QStringLiteral("Releasetime will be multiplicated by four!"));
   setTabIndex(CheckBox3, 32);
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3_Action(CheckBox3); });
 
   CheckBox4 = newCheckBox(content_, QStringLiteral("CheckBox4"), QStringLiteral("XXL Zoom"), false);
   place(CheckBox4, 20, 561, 84, 20);
-  setTip(CheckBox4, QStringLiteral("XXL Zoom"),
+  setWrappedTip(CheckBox4, QStringLiteral("XXL Zoom"),
          QStringLiteral("Remember: You need a very fast computer for this. Switches to a more "
                         "detailed horizontal zoom mode. Needs a lot CPU and RAM. This setting will "
                         "be saved in preferences."));
@@ -351,7 +352,7 @@ void MainWindow::CreateControls1() {
 
   PushButton7 = newPushButton(content_, QStringLiteral("PushButton7"), QStringLiteral("Preview"));
   place(PushButton7, 344, 519, 99, 22);
-  setTip(PushButton7, QStringLiteral("Preview"),
+  setWrappedTip(PushButton7, QStringLiteral("Preview"),
          QStringLiteral("Opens the preview windows. You can resize both windows to get a larger "
                         "view. Please remember that fade options are only applied during export. "
                         "You preview all regions without fades..."));
@@ -364,7 +365,7 @@ void MainWindow::CreateControls1() {
 
   PushButton8 = newPushButton(content_, QStringLiteral("PushButton8"), QStringLiteral("Sample CD"));
   place(PushButton8, 459, 519, 99, 22);
-  setTip(PushButton8, QStringLiteral("Sample CD Mode"),
+  setWrappedTip(PushButton8, QStringLiteral("Sample CD Mode"),
          QStringLiteral("You can enter space-delimited root-keys/note-numbers/comments or something "
                         "like that, that will be added to the filename of your regions."));
   setTabIndex(PushButton8, 39);
@@ -380,7 +381,7 @@ void MainWindow::CreateControls1() {
   btnToLoopmere = newPushButton(content_, QStringLiteral("btnToLoopmere"),
                                 QStringLiteral("-> LoopM"));
   place(btnToLoopmere, 438, 594, 75, 21);
-  setTip(btnToLoopmere, QStringLiteral("Send folder to Loopmere"),
+  setWrappedTip(btnToLoopmere, QStringLiteral("Send folder to Loopmere"),
          QStringLiteral("This button will send your folder to the loop-editor 'Loopmere'. If you "
                         "have exported your single files already, it will ask, if you want to move "
                         "your session file to trash. This way, only the created single files show "
@@ -395,7 +396,7 @@ void MainWindow::CreateControls1() {
 
   PushButton9 = newPushButton(content_, QStringLiteral("PushButton9"), QStringLiteral("Browse"));
   place(PushButton9, 577, 519, 99, 22);
-  setTip(PushButton9, QStringLiteral("Browse"),
+  setWrappedTip(PushButton9, QStringLiteral("Browse"),
          QStringLiteral("Opens the windows explorer / finder with your currently selected folder."));
   setTabIndex(PushButton9, 46);
   connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Action(PushButton9); });
@@ -407,7 +408,7 @@ void MainWindow::CreateControls1() {
   btn24To16Bit = newCheckBox(content_, QStringLiteral("btn24To16Bit"), QStringLiteral("24>16 bit"),
                              false);
   place(btn24To16Bit, 118, 561, 85, 20);
-  setTip(btn24To16Bit, QStringLiteral("Convert 24 to 16 Bit"),
+  setWrappedTip(btn24To16Bit, QStringLiteral("Convert 24 to 16 Bit"),
          QStringLiteral("If you don't need 24 Bit quality, you can convert them back to 'good old' "
                         "16 Bit. This is a non-destructive option, your session-data on disk will "
                         "still use 24 Bit."));
@@ -421,7 +422,7 @@ void MainWindow::CreateControls1() {
   btnStereoToMono = newCheckBox(content_, QStringLiteral("btnStereoToMono"),
                                 QStringLiteral("Stereo>Mono"), false);
   place(btnStereoToMono, 220, 561, 107, 20);
-  setTip(btnStereoToMono, QStringLiteral("Convert Stereo to Mono"),
+  setWrappedTip(btnStereoToMono, QStringLiteral("Convert Stereo to Mono"),
          QStringLiteral("Converts a session from stereo (2 channels) to mono (1 channel)... This is "
                         "a non-destructive option, your session-data on disk will still be "
                         "stereo..."));
@@ -432,7 +433,7 @@ void MainWindow::CreateControls1() {
   PushButton4 = newCheckBox(content_, QStringLiteral("PushButton4"), QStringLiteral("Normalize"),
                             false);
   place(PushButton4, 344, 561, 103, 20);
-  setTip(PushButton4, QStringLiteral("Normalize"),
+  setWrappedTip(PushButton4, QStringLiteral("Normalize"),
          QStringLiteral("Normalize to -0.001dB. This is a non-destructive option, your session-data "
                         "on disk will not be changed..."));
   setTabIndex(PushButton4, 51);
@@ -440,7 +441,7 @@ void MainWindow::CreateControls1() {
 
   PushButton1 = newPushButton(content_, QStringLiteral("PushButton1"), QStringLiteral("Open"));
   place(PushButton1, 600, 14, 75, 22);
-  setTip(PushButton1, QStringLiteral("Open Session File"),
+  setWrappedTip(PushButton1, QStringLiteral("Open Session File"),
          QStringLiteral("Open a session file in WAV/AIFF-Format (uncompressed 8, 16 and 24 Bit with "
                         "1 or 2 channels are supported). \nPlease remember: Sessions are always "
                         "RAM based! You need the same amount of RAM + about 18 MB to work with a "
@@ -459,11 +460,6 @@ void MainWindow::place(QWidget* control, int left, int top, int width, int heigh
   control->setGeometry(left - origin.x(), top - origin.y(), width, height);
 }
 
-void MainWindow::setTip(QWidget* control, const QString& heading, const QString& body) {
-  control->setToolTip(heading.isEmpty() ? body : heading + QStringLiteral("\n\n") + body);
-  control->installEventFilter(this);
-}
-
 void MainWindow::setTabIndex(QWidget* control, int tabIndex, int innerTabIndex) {
   // Controls inside a container follow the container's own tab index.
   tabIndexes_.emplace_back(tabIndex * 1000 + innerTabIndex, control);
@@ -480,23 +476,6 @@ void MainWindow::applyTabOrder() {
   }
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
-    auto* control = static_cast<QWidget*>(watched);
-    if (!control->toolTip().isEmpty()) {
-      // As rich text the tip wraps at a readable width instead of running
-      // across the screen; the text itself stays plain.
-      QString html = control->toolTip().toHtmlEscaped();
-      html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                         QStringLiteral("<qt>") + html + QStringLiteral("</qt>"), control,
-                         QRect(), control->toolTipDuration());
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
   Event_Close();
   QMainWindow::closeEvent(event);
@@ -504,7 +483,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 namespace {
 // The main window once it exists; the callbacks below never make one.
-MainWindow* theMainWindow = nullptr;
+OneInstance<MainWindow> theMainWindow;
 }  // namespace
 
 void RegisterMainWindow(App& app) {
@@ -517,18 +496,15 @@ void RegisterMainWindow(App& app) {
     window.activateWindow();
   };
   app.loadedSessionPath = []() -> std::string {
-    return theMainWindow && theMainWindow->session.isLoaded() ? theMainWindow->session.longfilename : std::string();
+    const MainWindow* window = theMainWindow.existing();
+    return window && window->session.isLoaded() ? window->session.longfilename : std::string();
   };
 }
 
 MainWindow& MainWindowInstance() {
-  // Set before the open handler runs, so that code called from it reaches
-  // this window instead of making a second one.
-  if (!theMainWindow) {
-    theMainWindow = new MainWindow();
-    theMainWindow->Event_Open();
-  }
-  return *theMainWindow;
+  // The instance before the open handler runs, so that code called from it
+  // reaches this window instead of making a second one.
+  return theMainWindow.get([] { return new MainWindow(); }, [](MainWindow& window) { window.Event_Open(); });
 }
 
 }  // namespace km

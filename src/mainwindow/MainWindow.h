@@ -143,12 +143,14 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   RegionList& regions = ws.regions;
   DetectionParameters& detection = ws.detection;
   RegionByteRange& range = ws.range;                       // xstart, xend
-  int64_t& selecteditemnumber = ws.selection.selecteditemnumber;
-  int64_t& zuletztgezeichnet = ws.selection.zuletztgezeichnet;
-  bool& dlgTestistan = ws.selection.dlgTestistan;
-  bool& ClickedFromListbox = ws.selection.ClickedFromListbox;
-  std::string& SampleCDNames = ws.names.SampleCDNames;
-  int64_t& Regionwithnames = ws.names.Regionwithnames;
+  // The selection as the window reads it; it changes through ws.selection's
+  // setters only.
+  const int64_t& selecteditemnumber = ws.selection.selecteditemnumber();
+  const int64_t& zuletztgezeichnet = ws.selection.zuletztgezeichnet();
+  const bool& dlgTestistan = ws.selection.dlgTestistan();
+  const bool& ClickedFromListbox = ws.selection.ClickedFromListbox();
+  const std::string& SampleCDNames = ws.names.SampleCDNames;  // the names list: set by ws.names.setText
+  const int64_t& Regionwithnames = ws.names.Regionwithnames;
   QImage offscreenCanvas1;         // the canvas's off-screen picture
 
   // ---- Detection and drawing ----------------------------------------------
@@ -318,13 +320,14 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Shows the tooltips of the controls word-wrapped.
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // Lets the application object read whether the preview and the zoom-start
+  // window are open from this window's workspace (`on`), or no longer.
+  void shareWindowFacts(bool on);
   // Arrow keys typed on the path field, a button or a check box go to
   // Event_KeyDown first (installed once, by the first "Preview").
   void routeArrowKeysToPreview();
@@ -334,8 +337,6 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   void abandonLoad(const std::string& message);
   // Window coordinates -> coordinates of the control's parent.
   void place(QWidget* control, int left, int top, int width, int height) const;
-  // Heading, an empty line, then the body; a body alone when there is no heading.
-  void setTip(QWidget* control, const QString& heading, const QString& body);
   // Remembers a control's place in the focus order (its tab index); applied
   // once every control exists.
   void setTabIndex(QWidget* control, int tabIndex, int innerTabIndex = 0);

@@ -108,14 +108,14 @@ bool MainWindow::Canvas1_MouseDown(WaveformCanvas*, int X, int) {
   // A closed preview opens first: a selection shows only there.
   if (!dlgTestistan) PushButton7->click();
   const int64_t hit = regionAt(*this, pointer);
-  ClickedFromListbox = false;
+  ws.selection.setClickedFromListbox(false);
   if (hit >= 1) {
     SelectedRegion(hit);
     return true;
   }
   if (selecteditemnumber != 0) {
     SelectedRegion(0);
-    selecteditemnumber = 0;
+    ws.selection.select(0);
   }
   TestDlgAktuellHalten();
   return true;
@@ -176,8 +176,8 @@ void MainWindow::CheckBox4_Action(QCheckBox*) {
   DetectAndRedraw();
   relabelNormalize();
   const bool previewOpen = dlgTestistan;
-  ClickedFromListbox = false;
-  selecteditemnumber = 0;
+  ws.selection.setClickedFromListbox(false);
+  ws.selection.select(0);
   if (previewOpen) TestDlgAktuellHalten();
 }
 

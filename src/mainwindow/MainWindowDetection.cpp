@@ -37,9 +37,11 @@ void MainWindow::ZoomEinstellungen() {
 }
 
 void MainWindow::StandardEinstellungen() {
+  int64_t selected = selecteditemnumber;  // the defaults drop the selection
   const StandardSettings defaults =
-      km::StandardEinstellungen(zoom, detection, regions, overview, session, selecteditemnumber,
+      km::StandardEinstellungen(zoom, detection, regions, overview, session, selected,
                                 CheckBox4->isChecked(), CheckBox3->isChecked(), SampleCDNames, Regionwithnames);
+  ws.selection.select(selected);
   if (defaults.zoom) applyZoomRanges(*this, *defaults.zoom);
   // The parameters and the detection above already follow these positions;
   // the sliders' handlers must not run a second detection while they move.

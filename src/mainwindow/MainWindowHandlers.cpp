@@ -1,7 +1,9 @@
-// The main window's window events and control handlers. Each runs on the
-// user-interface thread with the control that raised the event; those left
-// empty here take their work with the session commands, the detection
-// controls, the preview and the hand-off.
+// The main window's "Sample CD" handler: it opens the naming window. The
+// other control handlers and window events live with what they work on: the
+// sliders, check boxes, canvas and buttons in MainWindowControls.cpp, the
+// menu commands, drops, opening and closing in MainWindowLifecycle.cpp,
+// "Preview", the keys, the pointer and moves in MainWindowPreviewPlacement.cpp,
+// the hand-off in MainWindowHandoff.cpp.
 
 #include <QCheckBox>
 #include <QPainter>
@@ -21,7 +23,7 @@ namespace km {
 
 void MainWindow::PushButton8_Action(QPushButton*) {
   // The naming window, made on first use, shown in front and not modal.
-  dlgSampleCD& naming = dlgSampleCDInstance();
+  dlgSampleCD& naming = dlgSampleCDInstance(*this);
   naming.show();
   naming.raise();
   naming.activateWindow();

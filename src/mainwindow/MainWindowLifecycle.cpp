@@ -93,46 +93,48 @@ QString AppNameAndVersion(int64_t major, int64_t minor, int64_t bugFix, int64_t 
 
 void MainWindow::Event_Open() {
   App& app = AppInstance();
-  // 1. AIFF input on, for the rest of the run.
+  // AIFF sessions are accepted for the rest of the run.
   app.bolHandleAIFFFormat = true;
-  // 2. The file types a drop may carry.
+  // Drops may carry WAV files, and AIFF files as accepted above.
   AcceptFileDrop("wavefiles");
   if (app.bolHandleAIFFFormat) AcceptFileDrop("audio/aiff");
-  // 3. No window tabbing.
+  // The window never joins a tab group.
   app.DisableTabbingModeCocoa(this);
-  // 4, 5. The preview counts as closed, and nothing as drawn in it.
-  dlgTestistan = false;
-  zuletztgezeichnet = 0;
-  // 6. The canvas's off-screen picture, once for the window's life.
+  // Every run starts with the preview closed and nothing drawn in it, so that
+  // the first region selected is drawn.
+  ws.selection.setPreviewOpen(false);
+  ws.selection.setDrawnLast(0);
+  // The canvas's off-screen picture, made once for the window's life.
   offscreenCanvas1 = QImage(Canvas1->width(), Canvas1->height(), QImage::Format_RGB32);
   offscreenCanvas1.fill(QColor::fromRgb(kOverviewBackground));
-  // 7, 8. Product name and version, and the title from it.
+  // The product name and version, which the title and the About window show.
   app.strAppNameAndVersion = AppNameAndVersion(app.MajorVersion, app.MinorVersion, app.BugVersion, app.StageCode,
                                                app.NonReleaseVersion, app.BuildDateTime());
   setWindowTitle(app.strAppNameAndVersion);
-  // 9, 10. The stored settings; "XXL Zoom" follows the stored mode. Setting
+  // The stored settings, so that "XXL Zoom" starts in the stored mode. Setting
   // the box from code runs no handler, and no overview picture exists yet.
   app.ReadRegistry();
   if (CheckBox4->isChecked() != app.bolXXLZoom) CheckBox4->setChecked(app.bolXXLZoom);
-  // 11. Empty status line.
+  // No status text from before.
   StatusText(std::string());
-  // 12. Zoom geometry and the overview picture for the stored mode.
+  // Zoom geometry and a blank overview picture for that mode.
   ZoomEinstellungen();
-  // 13. Focus on the path field.
+  // The keyboard focus starts on the path field.
   EditField1->setFocus();
-  // 14. The hand-off button only when the companion is installed.
+  // The hand-off button only when there is a companion to hand off to.
   const FileRef companion = app.HoleAppFolderItemAusBundleID(app.LoopmereBundleID());
   const bool companionThere = !companion.isNull() && companion.exists();
   btnToLoopmere->setVisible(companionThere);
   btnToLoopmere->setEnabled(companionThere);
-  // 15. The scroll bar opens disabled, at 0 while "Full view" is checked.
+  // No scroll bar to use without a session: disabled, at 0 while "Full view"
+  // is checked.
   if (CheckBox2->isChecked()) ScrollBar1->setValue(0);
   ScrollBar1->setEnabled(false);
-  // 16. The "&About" menu stays: there is no application menu to hold its
-  // items on this platform.
-  // 17. The window's top never above the primary screen's usable area. Only
-  // a placed window is moved: an unplaced one is put inside that area by
-  // the window manager when it is shown.
+  // The "&About" menu stays: there is no application menu to hold its items
+  // on this platform.
+  // The title bar stays reachable: the window's top never above the primary
+  // screen's usable area. Only a placed window is moved: an unplaced one is
+  // put inside that area by the window manager when it is shown.
   if (QScreen* screen = QGuiApplication::primaryScreen(); screen && testAttribute(Qt::WA_Moved)) {
     QRect bounds = geometry();
     const int availableTop = screen->availableGeometry().top();
@@ -141,22 +143,23 @@ void MainWindow::Event_Open() {
       setGeometry(bounds);
     }
   }
-  // 18. Detection defaults: no session, so no regions.
+  // The detection controls at their defaults; no session, so no regions.
   StandardEinstellungen();
-  // 19. First paint of the canvas.
+  // The blank canvas is painted.
   Canvas1->update();
-  // 20. The launch document, when it passes its tests.
+  // The document the program was started with is loaded, when it passes its
+  // tests, the way the Open command loads a file.
   if (isUsableLaunchDocument(app.commandlinefolderitem)) {
     EditField1->setText(QString());
     ZoomEinstellungen();
-    selecteditemnumber = 0;
+    ws.selection.select(0);
     TestDlgAktuellHalten();
     session.LautestesSampleInSession = 0;
     EditField1->setText(shownPath(app.commandlinefolderitem.nativePath()));
     showBeforeLaunchLoad(*this);
     Einlesen(app.commandlinefolderitem.nativePath(), true);
   }
-  // 21. Focus on the path field again.
+  // The load may have moved the focus: back to the path field.
   EditField1->setFocus();
 }
 

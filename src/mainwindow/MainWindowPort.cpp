@@ -6,9 +6,24 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/App.h"
 #include "mainwindow/MainWindow.h"
 
 namespace km {
+
+void MainWindow::shareWindowFacts(bool on) {
+  // A window made without the application object (a test) shares nothing.
+  auto* app = qobject_cast<App*>(QCoreApplication::instance());
+  if (!app) return;
+  App::WindowFacts& facts = app->windowFacts;
+  if (on) {
+    facts.owner = this;
+    facts.previewOpen = [this] { return ws.selection.openPreview() != nullptr; };
+    facts.zoomStartOpen = [this] { return ws.zoomStart != nullptr; };
+  } else if (facts.owner == this) {
+    facts = App::WindowFacts{};
+  }
+}
 
 QWidget* MainWindow::cancelButton() { return PushButton5; }
 
@@ -22,7 +37,5 @@ FadeSettings MainWindow::fadeSettings() const {
   fade.squared = BevelButton1->isChecked();
   return fade;
 }
-
-MainWindowPort& mainWindowPort() { return MainWindowInstance(); }
 
 }  // namespace km

@@ -2,8 +2,6 @@
 // window, and the fresh mapping of the selected region that playback, the
 // export of one region and the zoom-start view use.
 
-#include <QSlider>
-
 #include "export/RegionRange.h"
 #include "mainwindow/MainWindow.h"
 #include "ui/PreviewPort.h"
@@ -25,19 +23,21 @@ RegionByteRange MainWindow::mapSelectedRegion() {
 void MainWindow::ZeichneRegiondlgTestSession() {
   // The picture has the size of the preview's canvas; without a preview
   // there is nothing to size it by.
-  if (!ws.preview) return;
-  const QSize size = ws.preview->canvasSize();
+  PreviewPort* preview = ws.selection.openPreview();
+  if (!preview) return;
+  const QSize size = preview->canvasSize();
   ws.drawingregion = regionPicture(size.width(), size.height(), overview, regions, selecteditemnumber,
                                    zoom.GrafikOversampling, Canvas1->height());
 }
 
 void MainWindow::FuelleZoomStart() {
   // Makes the zoom-start window again when the user closed it alone.
-  dlgZoomStart& window = dlgZoomStartInstance(*this);
+  ZoomStartPort& window = dlgZoomStartInstance(*this);
   // The start as the selected region maps now.
   if (selecteditemnumber >= 1) mapSelectedRegion();
-  ws.ZoomImage = zoomStartPicture(window.Canvas1->width(), window.Canvas1->height(), session, selecteditemnumber,
-                                  range.xstart, window.Slider1->value());
+  const QSize size = window.canvasSize();
+  ws.ZoomImage = zoomStartPicture(size.width(), size.height(), session, selecteditemnumber, range.xstart,
+                                  window.gain());
   window.DrawTheLines();
 }
 

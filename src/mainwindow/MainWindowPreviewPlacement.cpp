@@ -49,9 +49,9 @@ class ArrowKeyRouter : public QObject {
 
 void MainWindow::PushButton7_Action(QPushButton*) {
   if (session.longfilename.empty()) return;
-  zuletztgezeichnet = 0;
-  dlgTestistan = true;
-  ClickedFromListbox = false;
+  ws.selection.setDrawnLast(0);
+  ws.selection.setPreviewOpen(true);
+  ws.selection.setClickedFromListbox(false);
   routeArrowKeysToPreview();
   App& app = AppInstance();
 
@@ -83,8 +83,7 @@ void MainWindow::routeArrowKeysToPreview() {
 }
 
 bool MainWindow::Event_KeyDown(const QString& key) {
-  if (!dlgTestistan || !ws.preview) return false;
-  return ws.preview->reagiereAufTastatur(key);
+  return keyToOpenPreview(ws.selection.openPreview(), key);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -19,7 +19,7 @@ void MainWindow::SelectedRegion(int64_t n) {
     // With the preview closed a selection would show nowhere: nothing changes.
     if (!dlgTestistan) return;
     if (n >= 1 && n <= regions.count()) {
-      selecteditemnumber = n;
+      ws.selection.select(n);
       mapSelectedRegion();
       ZeichneSchnittpunkte();
       DisplayGrafik();
@@ -28,7 +28,7 @@ void MainWindow::SelectedRegion(int64_t n) {
     }
   }
   // Clear. The preview is refilled by the callers that clear.
-  selecteditemnumber = 0;
+  ws.selection.select(0);
   range = RegionByteRange{};
   ZeichneSchnittpunkte();
   DisplayGrafik();
@@ -36,10 +36,10 @@ void MainWindow::SelectedRegion(int64_t n) {
 
 void MainWindow::TestDlgAktuellHalten() {
   if (!dlgTestistan) return;
-  ClickedFromListbox = false;  // the refill rebuilds the list
-  zuletztgezeichnet = 0;
-  selecteditemnumber = 0;
-  if (ws.preview) ws.preview->StopSound();
+  ws.selection.setClickedFromListbox(false);  // the refill rebuilds the list
+  ws.selection.setDrawnLast(0);
+  ws.selection.select(0);
+  if (PreviewPort* preview = ws.selection.openPreview()) preview->StopSound();
   FuelledlgTestSession();
 }
 
@@ -48,37 +48,37 @@ void MainWindow::FuelledlgTestSession() {
   // registered; the selection follows the same rules either way.
   if (dlgTestistan) {
     // Nothing to show: no region, or no session path.
-    if (ws.preview && (regions.count() == 0 || EditField1->text().trimmed().isEmpty()))
-      ws.preview->clearRegionList();
+    if (ws.selection.openPreview() && (regions.count() == 0 || EditField1->text().trimmed().isEmpty()))
+      ws.selection.openPreview()->clearRegionList();
     if (!ClickedFromListbox) {
       // The list is rebuilt (one row "001", "002", ... per region while a
       // session is loaded), and the selection shown in it when it still names
       // a region.
-      if (ws.preview) ws.preview->rebuildRegionList(session.longfilename.empty() ? 0 : regions.count());
+      if (PreviewPort* preview = ws.selection.openPreview()) preview->rebuildRegionList(session.longfilename.empty() ? 0 : regions.count());
       if (selecteditemnumber >= 1) {
         if (selecteditemnumber > regions.count()) {
-          selecteditemnumber = 0;
-        } else if (ws.preview) {
-          ws.preview->DrawNewItem(false);
+          ws.selection.select(0);
+        } else if (PreviewPort* preview = ws.selection.openPreview()) {
+          preview->DrawNewItem(false);
           // Drawing may play the region, and so may let the preview close.
-          if (ws.preview) ws.preview->selectRow(selecteditemnumber - 1);
+          if ((preview = ws.selection.openPreview())) preview->selectRow(selecteditemnumber - 1);
         }
       }
     }
   }
   // The caption follows the session format; then the selected region is
   // drawn unless the preview drew it last.
-  if (!ws.preview) return;
-  ws.preview->setCaption(
+  PreviewPort* preview = ws.selection.openPreview();
+  if (!preview) return;
+  preview->setCaption(
       QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(session.BitDepth).arg(session.Channels));
-  ws.preview->DrawNewItem(false);
+  preview->DrawNewItem(false);
 }
 
 // Keys that reach the canvas go to the preview's arrow-key stepping while the
 // preview is open; otherwise the canvas does not take them.
 bool MainWindow::Canvas1_KeyDown(WaveformCanvas*, const QString& key) {
-  if (!dlgTestistan || !ws.preview) return false;
-  return ws.preview->reagiereAufTastatur(key);
+  return keyToOpenPreview(ws.selection.openPreview(), key);
 }
 
 }  // namespace km

@@ -69,7 +69,7 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
       // The old regions may still be listed in an open preview: refill it, so
       // that nothing there reads a region list without a session.
       if (dlgTestistan) {
-        ClickedFromListbox = false;
+        ws.selection.setClickedFromListbox(false);
         FuelledlgTestSession();
       }
       return;
@@ -107,7 +107,7 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
       relabelNormalize();
     }
     if (dlgTestistan) {
-      ClickedFromListbox = false;
+      ws.selection.setClickedFromListbox(false);
       FuelledlgTestSession();
     }
     session.recomputeFrameSizes();
@@ -133,15 +133,12 @@ void MainWindow::abandonLoad(const std::string& message) {
 
 void MainWindow::CloseFile() {
   StopTheSound();
-  session.dataalsmemoryblock = std::make_unique<ByteBuffer>();
-  session.dataalsmemoryblockpointer = nullptr;
+  // The model's share: an empty buffer, no view, no names, not exported.
+  session.closeSession();
   regions.reset();
   overview.reset();
-  selecteditemnumber = 0;
-  session.schonexportiert = false;
+  ws.selection.select(0);
   EditField1->setText(QString());
-  session.longfilename.clear();
-  session.shortfilename.clear();
   // The names are empty before the sliders move, so that no detection
   // control's handler finds a session to work on.
   StandardEinstellungen();
@@ -151,7 +148,7 @@ void MainWindow::CloseFile() {
     FuelledlgTestSession();
     FuelleZoomStart();
     ZeichneRegiondlgTestSession();
-    if (ws.preview) ws.preview->GrafikZeigen();
+    if (PreviewPort* preview = ws.selection.openPreview()) preview->GrafikZeigen();
   }
   PushButton4->setText(QStringLiteral("Normalize"));
   ScrollBar1->setEnabled(false);
@@ -192,7 +189,7 @@ void MainWindow::OpenChosenFile(const FileRef& file) {
   EditField1->setText(shownPath(file.nativePath()));
   EditField1->selectAll();
   ZoomEinstellungen();
-  selecteditemnumber = 0;
+  ws.selection.select(0);
   TestDlgAktuellHalten();
   session.LautestesSampleInSession = 0;
   Einlesen(file.nativePath(), true);
@@ -219,7 +216,7 @@ void MainWindow::ExportCodeAllRegions() {
     inputs.fade = fadeSettings();
     inputs.xTreshold = detection.xTreshold;
     std::function<void()> stopPreviewPlayback;
-    if (dlgTestistan && ws.preview) stopPreviewPlayback = [this] { ws.preview->StopSound(); };
+    if (ws.selection.openPreview()) stopPreviewPlayback = [this] { ws.selection.openPreview()->StopSound(); };
     outcome = km::ExportCodeAllRegions(session, regions, inputs, range, *this, stopPreviewPlayback);
   }
   if (outcome.failed) {

@@ -26,30 +26,29 @@
 #include "app/wavPlayModule.h"
 #include "export/RegionFileName.h"
 #include "export/RegionWriter.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
+#include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
+#include "ui/ZoomStartPort.h"
 #include "platform/FileTypeRegistry.h"
 #include "platform/Progress.h"
 #include "preview/core/PreviewPictures.h"
 #include "preview/core/PreviewTexts.h"
-#include "preview/dlgZoomStart.h"
 
 namespace km {
 
 namespace {
 
-dlgTestSession* theInstance = nullptr;
+OneInstance<dlgTestSession> theInstance;
 
 void setPixelFont(QWidget* control, int pixels) {
   QFont f = control->font();
   f.setPixelSize(pixels);
   control->setFont(f);
-}
-
-void setTip(QWidget* control, const QString& heading, const QString& body) {
-  control->setToolTip(heading.isEmpty() ? body : heading + QStringLiteral("\n\n") + body);
 }
 
 }  // namespace
@@ -76,12 +75,11 @@ dlgTestSession::dlgTestSession(MainWindowPort& mainWindow, QWidget* parent)
 }
 
 dlgTestSession::~dlgTestSession() {
-  if (theInstance == this) theInstance = nullptr;
+  theInstance.forget(this);
   if (!closed_) {
-    // Gone without its close (the main window went first): the sound it
-    // played goes with it, and the flag says it is closed.
+    // Gone without its close (the main window went first, and its workspace
+    // with it): the sound it played goes with it.
     wavPlayModule::StopASound();
-    if (opened_) AppInstance().boolVisibledlgTestSession = false;
   }
 }
 
@@ -177,25 +175,29 @@ void dlgTestSession::CreateControls() {
   setTabOrder(PushButton2, PushButton1);
   setTabOrder(PushButton1, PushButton3);
   setTabOrder(PushButton3, EditField2);
+  anchorControls();
   layoutControls();
 }
 
 // Every control at its layout place, moved and stretched by the growth of the
 // window beyond its layout size along the edges it is anchored to.
-void dlgTestSession::layoutControls() {
-  const int dw = width() - kMinWidth, dh = height() - kMinHeight;
-  ListBox1->setGeometry(9, 179 + dh, 89, 173);
-  GroupBox1->setGeometry(9, 2, 212 + dw, 171 + dh);
-  Canvas1->setGeometry(15 - 9, 17 - 2, 201 + dw, 150 + dh);
-  StaticText1->setGeometry(108, 179 + dh, 110 + dw, 15);
-  EditField1->setGeometry(108, 197 + dh, 113 + dw, 22);
-  StaticText2->setGeometry(108, 272 + dh, 113 + dw, 56);
-  CheckBox1->setGeometry(9, 359 + dh, 94, 22);
-  PushButton2->setGeometry(108, 359 + dh, 52, 22);
-  PushButton1->setGeometry(169, 359 + dh, 50, 22);
-  PushButton3->setGeometry(108, 331 + dh, 110, 22);
-  StaticText3->setGeometry(108, 225 + dh, 110 + dw, 15);
-  EditField2->setGeometry(108, 243 + dh, 113 + dw, 22);
+void dlgTestSession::layoutControls() { layout_.place(size()); }
+
+void dlgTestSession::anchorControls() {
+  using L = AnchoredLayout;
+  layout_ = AnchoredLayout(QSize(kMinWidth, kMinHeight));
+  layout_.add(ListBox1, {9, 179, 89, 173}, L::kLeftBottom);
+  layout_.add(GroupBox1, {9, 2, 212, 171}, L::kAll);
+  layout_.add(Canvas1, {15 - 9, 17 - 2, 201, 150}, L::kAll);  // in GroupBox1
+  layout_.add(StaticText1, {108, 179, 110, 15}, L::kLeftRightBottom);
+  layout_.add(EditField1, {108, 197, 113, 22}, L::kLeftRightBottom);
+  layout_.add(StaticText2, {108, 272, 113, 56}, L::kLeftRightBottom);
+  layout_.add(CheckBox1, {9, 359, 94, 22}, L::kLeftBottom);
+  layout_.add(PushButton2, {108, 359, 52, 22}, L::kLeftBottom);
+  layout_.add(PushButton1, {169, 359, 50, 22}, L::kLeftBottom);
+  layout_.add(PushButton3, {108, 331, 110, 22}, L::kLeftBottom);
+  layout_.add(StaticText3, {108, 225, 110, 15}, L::kLeftRightBottom);
+  layout_.add(EditField2, {108, 243, 113, 22}, L::kLeftRightBottom);
 }
 
 Workspace& dlgTestSession::ws() const { return main_.workspace(); }
@@ -204,18 +206,17 @@ Workspace& dlgTestSession::ws() const { return main_.workspace(); }
 
 void dlgTestSession::Event_Open() {
   win1IsResizing = false;
-  ws().selection.dlgTestistan = true;
+  ws().selection.setPreviewOpen(true);
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
   ListBox1->setFocus();
-  ws().preview = this;
+  ws().selection.setPreviewOpen(true, this);
   opened_ = true;
-  AppInstance().boolVisibledlgTestSession = true;
 }
 
 void dlgTestSession::Event_Activate() {
-  ws().selection.dlgTestistan = true;
+  ws().selection.setPreviewOpen(true);
   ListBox1->setFocus();
 }
 
@@ -236,21 +237,17 @@ void dlgTestSession::Event_Close() {
   closed_ = true;
   App& app = AppInstance();
   app.LoeseZweiFenster(main_.mainWidget(), this);
-  ws().selection.dlgTestistan = false;
-  if (ws().preview == this) ws().preview = nullptr;
-  app.boolVisibledlgTestSession = false;
-  if (app.boolVisibledlgZoomStart) {
-    if (dlgZoomStart* zoom = existingZoomStart()) {
-      app.LoeseZweiFenster(this, zoom);
-      zoom->close();
-    }
+  ws().selection.setPreviewOpen(false);
+  if (ZoomStartPort* zoom = ws().zoomStart) {
+    app.LoeseZweiFenster(this, zoom->widget());
+    zoom->widget()->close();
   }
   // Before the window and the image the sound was made from go.
   StopSound();
-  ws().selection.selecteditemnumber = 0;
+  ws().selection.select(0);
   main_.ZeichneSchnittpunkte();
   main_.DisplayGrafik();
-  if (theInstance == this) theInstance = nullptr;
+  theInstance.forget(this);
 }
 
 void dlgTestSession::closeEvent(QCloseEvent* event) {
@@ -326,7 +323,7 @@ void dlgTestSession::ListBox1_Change(QListWidget*) {
   const int row = selectedRow();
   const QString text = row < 0 ? QString() : ListBox1->item(row)->text();
   Selection& selection = ws().selection;
-  selection.ClickedFromListbox = true;
+  selection.setClickedFromListbox(true);
   if (!text.isEmpty()) {
     main_.SelectedRegion(text.toLongLong());
     return;
@@ -336,7 +333,7 @@ void dlgTestSession::ListBox1_Change(QListWidget*) {
 }
 
 bool dlgTestSession::reagiereAufTastatur(const QString& key) {
-  if (!ws().selection.dlgTestistan) return true;
+  if (!ws().selection.dlgTestistan()) return true;
   const int rows = ListBox1->count();
   if (rows < 1) return false;
   const int s = selectedRow();
@@ -364,14 +361,14 @@ void dlgTestSession::DrawNewItem(bool force) {
     return;
   }
   Selection& selection = ws().selection;
-  if (selection.selecteditemnumber < 1) {
+  if (selection.selecteditemnumber() < 1) {
     main_.FuelleZoomStart();
     main_.ZeichneRegiondlgTestSession();
     GrafikZeigen();
     return;
   }
-  if (!force && selection.zuletztgezeichnet == selection.selecteditemnumber) return;
-  const int64_t n = selection.selecteditemnumber;
+  if (!force && selection.zuletztgezeichnet() == selection.selecteditemnumber()) return;
+  const int64_t n = selection.selecteditemnumber();
   // The texts show the region as it maps now, not a range another command
   // left behind.
   const RegionByteRange range = main_.mapSelectedRegion();
@@ -385,7 +382,7 @@ void dlgTestSession::DrawNewItem(bool force) {
   main_.FuelleZoomStart();
   main_.ZeichneRegiondlgTestSession();
   GrafikZeigen();
-  selection.zuletztgezeichnet = n;
+  selection.setDrawnLast(n);
 }
 
 void dlgTestSession::GrafikZeigen() {
@@ -425,7 +422,7 @@ void dlgTestSession::PlayItem() {
 
 void dlgTestSession::playRange(const RegionByteRange& range) {
   StopSound();
-  if (range.xend == 0 || ws().selection.selecteditemnumber == 0 || range.empty()) return;
+  if (range.xend == 0 || ws().selection.selecteditemnumber() == 0 || range.empty()) return;
   try {
     auto image = regionWavImage(ws().session, range);
     if (!image) return;
@@ -439,7 +436,7 @@ void dlgTestSession::playRange(const RegionByteRange& range) {
 // ---- Export of one region -----------------------------------------------------
 
 void dlgTestSession::PushButton3_Action(QPushButton*) {
-  if (ws().selection.selecteditemnumber == 0) return;
+  if (ws().selection.selecteditemnumber() == 0) return;
   const RegionByteRange range = main_.mapSelectedRegion();
   if (range.xend == 0 || range.empty()) return;
 
@@ -472,16 +469,13 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
 // ---- The single instance ------------------------------------------------------
 
 dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
-  if (!theInstance) {
-    // The instance from the moment it exists, so that what its open handler
-    // and its first show run reaches this window and makes no second one.
-    theInstance = new dlgTestSession(mainWindow, mainWindow.mainWidget());
-    theInstance->Event_Open();
-    theInstance->show();
-  }
-  return *theInstance;
+  return theInstance.get([&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); },
+                         [](dlgTestSession& window) {
+                           window.Event_Open();
+                           window.show();
+                         });
 }
 
-dlgTestSession* existingTestSession() { return theInstance; }
+dlgTestSession* existingTestSession() { return theInstance.existing(); }
 
 }  // namespace km

@@ -5,8 +5,9 @@
 //
 // One instance at most, reached through dlgTestSessionInstance(), which makes
 // it (visible at once, open handler run) when none exists. The window works on
-// the main window's workspace through MainWindowPort and registers itself
-// there as the open PreviewPort from its open handler to its close handler.
+// the main window's workspace through MainWindowPort and names itself in the
+// workspace's selection as the open PreviewPort from its open handler to its
+// close handler; it reaches the zoom-start window through its ZoomStartPort.
 // A closed window is deleted; the next reference makes a new one.
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "export/RegionRange.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/PreviewPort.h"
 #include "platform/ByteBuffer.h"
 
@@ -102,6 +104,7 @@ class dlgTestSession : public QWidget, public PreviewPort {
   QSize canvasSize() const override;
   void StopSound() override;
   bool reagiereAufTastatur(const QString& key) override;
+  QWidget* widget() override { return this; }
 
   // The list's selected row, -1 for none.
   int selectedRow() const;
@@ -117,10 +120,12 @@ class dlgTestSession : public QWidget, public PreviewPort {
   // has just mapped it).
   void playRange(const RegionByteRange& range);
   void CreateControls();
+  void anchorControls();
   void layoutControls();
   Workspace& ws() const;
 
   MainWindowPort& main_;
+  AnchoredLayout layout_;
   bool opened_ = false;         // the open handler has run
   bool closed_ = false;         // the close handler has run
   bool painting_ = false;       // inside Canvas1_Paint

@@ -10,19 +10,21 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/KeyText.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/PreviewPort.h"
+#include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
 #include "preview/core/PreviewPictures.h"
-#include "preview/dlgTestSession.h"
 
 namespace km {
 
 namespace {
-dlgZoomStart* theInstance = nullptr;
+OneInstance<dlgZoomStart> theInstance;
 }  // namespace
 
 dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
@@ -40,28 +42,24 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
   Canvas1->setObjectName(QStringLiteral("Canvas1"));
   Canvas1->setMouseTracking(false);
   Canvas1->setFocusPolicy(Qt::NoFocus);
-  Canvas1->setToolTip(QStringLiteral("Start zoom\n\nDisplays the waveform around the currently selected startpoint. "
-                                     "Graphic shows a mixed to mono waveform."));
+  setTip(Canvas1, QStringLiteral("Start zoom"),
+         QStringLiteral("Displays the waveform around the currently selected startpoint. "
+                        "Graphic shows a mixed to mono waveform."));
   Canvas1->onPaint = [this](QPainter& g, const QRegion& areas) { Canvas1_Paint(Canvas1, g, areas); };
 
   Slider1 = newSlider(this, QStringLiteral("Slider1"), 2, 2, 30);
   Slider1->setPageStep(4);
-  Slider1->setToolTip(QStringLiteral("Zoom amount\n\nAdjusts the vertical zoom of the startpoint display."));
+  setTip(Slider1, QStringLiteral("Zoom amount"), QStringLiteral("Adjusts the vertical zoom of the startpoint display."));
   // Hooked after its start value is set: making the window renders nothing.
   connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });
+  layout_.add(Canvas1, {0, 0, 230, 178}, AnchoredLayout::kAll);
+  layout_.add(Slider1, {0, 180, 230, 22}, AnchoredLayout::kLeftRightBottom);
   layoutControls();
 }
 
-dlgZoomStart::~dlgZoomStart() {
-  if (theInstance == this) theInstance = nullptr;
-  if (!closed_ && opened_) AppInstance().boolVisibledlgZoomStart = false;
-}
+dlgZoomStart::~dlgZoomStart() { theInstance.forget(this); }
 
-void dlgZoomStart::layoutControls() {
-  const int dw = width() - kMinWidth, dh = height() - kMinHeight;
-  Canvas1->setGeometry(0, 0, 230 + dw, 178 + dh);
-  Slider1->setGeometry(0, 180 + dh, 230 + dw, 22);
-}
+void dlgZoomStart::layoutControls() { layout_.place(size()); }
 
 void dlgZoomStart::remakeOffscreen() {
   offScreendlgZoomStartCanvas = QImage(Canvas1->size(), QImage::Format_RGB32);
@@ -71,7 +69,7 @@ void dlgZoomStart::remakeOffscreen() {
 // ---- Window events ------------------------------------------------------------
 
 void dlgZoomStart::Event_Open() {
-  AppInstance().boolVisibledlgZoomStart = true;
+  main_.workspace().zoomStart = this;
   remakeOffscreen();
   opened_ = true;
 }
@@ -94,9 +92,7 @@ void dlgZoomStart::resizeEvent(QResizeEvent* event) {
 }
 
 bool dlgZoomStart::Event_KeyDown(const QString& key) {
-  Workspace& ws = main_.workspace();
-  if (!ws.selection.dlgTestistan || !ws.preview) return false;
-  return ws.preview->reagiereAufTastatur(key);
+  return keyToOpenPreview(main_.workspace().selection.openPreview(), key);
 }
 
 void dlgZoomStart::keyPressEvent(QKeyEvent* event) {
@@ -110,12 +106,10 @@ void dlgZoomStart::keyPressEvent(QKeyEvent* event) {
 void dlgZoomStart::Event_Close() {
   if (closed_) return;
   closed_ = true;
-  App& app = AppInstance();
-  if (app.boolVisibledlgTestSession) {
-    if (dlgTestSession* preview = existingTestSession()) app.LoeseZweiFenster(preview, this);
-  }
-  app.boolVisibledlgZoomStart = false;
-  if (theInstance == this) theInstance = nullptr;
+  Workspace& ws = main_.workspace();
+  if (PreviewPort* preview = ws.selection.openPreview()) AppInstance().LoeseZweiFenster(preview->widget(), this);
+  if (ws.zoomStart == this) ws.zoomStart = nullptr;
+  theInstance.forget(this);
 }
 
 void dlgZoomStart::closeEvent(QCloseEvent* event) {
@@ -126,6 +120,10 @@ void dlgZoomStart::closeEvent(QCloseEvent* event) {
 // ---- Drawing ------------------------------------------------------------------
 
 void dlgZoomStart::Slider1_ValueChanged(QSlider*) { main_.FuelleZoomStart(); }
+
+QSize dlgZoomStart::canvasSize() const { return Canvas1->size(); }
+
+int dlgZoomStart::gain() const { return Slider1->value(); }
 
 void dlgZoomStart::DrawTheLines() {
   if (offScreendlgZoomStartCanvas.isNull()) return;
@@ -142,7 +140,7 @@ void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
   Workspace& ws = main_.workspace();
   if (!ws.session.longfilename.empty()) {
     painting_ = true;
-    if (ws.selection.selecteditemnumber < 1) main_.LoescheZoomStart();
+    if (ws.selection.selecteditemnumber() < 1) main_.LoescheZoomStart();
     DrawTheLines();
     painting_ = false;
   }
@@ -152,14 +150,13 @@ void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
 // ---- The single instance ------------------------------------------------------
 
 dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow) {
-  if (!theInstance) {
-    theInstance = new dlgZoomStart(mainWindow, mainWindow.mainWidget());
-    theInstance->Event_Open();
-    theInstance->show();
-  }
-  return *theInstance;
+  return theInstance.get([&] { return new dlgZoomStart(mainWindow, mainWindow.mainWidget()); },
+                         [](dlgZoomStart& window) {
+                           window.Event_Open();
+                           window.show();
+                         });
 }
 
-dlgZoomStart* existingZoomStart() { return theInstance; }
+dlgZoomStart* existingZoomStart() { return theInstance.existing(); }
 
 }  // namespace km

@@ -1,7 +1,9 @@
 #pragma once
 // The zoom-start window "Zoom Start": a floating window, normally below the
 // preview, that shows the waveform around the selected region's start (the
-// main window's ZoomImage) with a gain slider (2 .. 30).
+// main window's ZoomImage) with a gain slider (2 .. 30). It registers itself
+// in the workspace as the open ZoomStartPort from its open handler to its
+// close handler.
 //
 // One instance at most, reached through dlgZoomStartInstance(), which makes
 // it (visible at once, open handler run) when none exists. A closed window is
@@ -9,6 +11,9 @@
 
 #include <QImage>
 #include <QWidget>
+
+#include "ui/AnchoredLayout.h"
+#include "ui/ZoomStartPort.h"
 
 class QPainter;
 class QRegion;
@@ -19,7 +24,7 @@ namespace km {
 class MainWindowPort;
 class WaveformCanvas;
 
-class dlgZoomStart : public QWidget {
+class dlgZoomStart : public QWidget, public ZoomStartPort {
   Q_OBJECT
  public:
   static constexpr int kMinWidth = 230;
@@ -44,7 +49,11 @@ class dlgZoomStart : public QWidget {
   void Event_Close();
   // Copies the main window's ZoomImage, stretched, into the off-screen
   // picture and has the canvas repainted.
-  void DrawTheLines();
+  void DrawTheLines() override;
+  // ZoomStartPort.
+  QWidget* widget() override { return this; }
+  QSize canvasSize() const override;
+  int gain() const override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -56,6 +65,7 @@ class dlgZoomStart : public QWidget {
   void remakeOffscreen();
 
   MainWindowPort& main_;
+  AnchoredLayout layout_{QSize(kMinWidth, kMinHeight)};
   bool opened_ = false;
   bool closed_ = false;
   bool painting_ = false;

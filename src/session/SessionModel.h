@@ -42,7 +42,7 @@ struct SessionModel {
   // view, empty names, not exported. The format fields, the peak level and
   // convertiondone keep their values. The reader calls this on a rejection
   // when its caller gave no closeFile of its own; the main window's CloseFile
-  // clears the same fields itself, together with the window's own state.
+  // calls it and then clears the window's own state.
   void closeSession() {
     dataalsmemoryblock = std::make_unique<ByteBuffer>();
     dataalsmemoryblockpointer = nullptr;

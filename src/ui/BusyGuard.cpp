@@ -16,6 +16,7 @@ namespace {
 struct BusyState {
   int operations = 0;  // live BusyGuards
   int yields = 0;      // live Yields
+  int blocks = 0;      // live InputBlocks
   bool closePending = false;
   QPointer<QWidget> window;  // the window whose operation runs
   QPointer<QWidget> cancel;  // its Cancel button
@@ -80,11 +81,13 @@ void postPendingClose() {
       Qt::QueuedConnection);
 }
 
+// The one input filter of the program: for the busy time of the long
+// operations, and for the waits that block input (InputBlock).
 class BusyFilter : public QObject {
  public:
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (!isBusy()) return false;
     BusyState& s = state();
+    if (!isBusy()) return s.blocks > 0 && isUserInput(event->type());
     const QEvent::Type type = event->type();
     if (type == QEvent::Close) {
       if (s.window && receiver == s.window.data()) {
@@ -167,6 +170,13 @@ BusyGuard::Yield::~Yield() {
   --state().yields;
   leave();
 }
+
+BusyGuard::InputBlock::InputBlock() {
+  installFilterOnce();
+  ++state().blocks;
+}
+
+BusyGuard::InputBlock::~InputBlock() { --state().blocks; }
 
 bool BusyGuard::active() { return isBusy(); }
 

@@ -48,6 +48,18 @@ class BusyGuard {
     Yield& operator=(const Yield&) = delete;
   };
 
+  // A wait that nothing can stop (the update window's download): for the
+  // block's life the same user input is swallowed in every window of the
+  // program, with no Cancel, no modal exception and no held-back close. It
+  // is no busy time: active() stays as it is.
+  class InputBlock {
+   public:
+    InputBlock();
+    ~InputBlock();
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+  };
+
   // Input is being filtered (an operation or a report's yield is running).
   static bool active();
   // A close of the operation's window is waiting for the operation to end.

@@ -60,10 +60,14 @@ QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& capt
 }
 
 QPushButton* newPushButton(QWidget* parent, const QString& name, const QString& caption, bool bold) {
+  return newPushButton(parent, name, caption, verdana12(bold));
+}
+
+QPushButton* newPushButton(QWidget* parent, const QString& name, const QString& caption, const QFont& font) {
   auto* button = new QPushButton(parent);
   button->setObjectName(name);
   button->setText(caption);
-  button->setFont(verdana12(bold));
+  button->setFont(font);
   button->setAutoDefault(false);
   button->setDefault(false);
   return button;

@@ -1,7 +1,9 @@
 #pragma once
-// Controls made the way every window of the program makes them: fonts at
-// pixel sizes, sliders, plain labels, check boxes, push buttons, text fields
-// and separators, each with its object name.
+// Controls made the way the program's windows make them: fonts at pixel
+// sizes, sliders, plain labels, check boxes, push buttons, text fields and
+// separators, each with its object name. The windows make these controls
+// here; controls of other kinds (lists, group boxes, text areas, the canvas)
+// and the preview's own fonts are made in the window.
 
 #include <QFont>
 #include <QString>
@@ -31,6 +33,9 @@ QLabel* newLabel(QWidget* parent, const QString& name, const QString& text, Qt::
 QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& caption, bool checked);
 // A push button in Verdana 12 that is never a default button.
 QPushButton* newPushButton(QWidget* parent, const QString& name, const QString& caption, bool bold = false);
+// The same in another font (the naming and the update window use the system
+// font at 12 pixels).
+QPushButton* newPushButton(QWidget* parent, const QString& name, const QString& caption, const QFont& font);
 // A bordered single-line text field in the system font, left-aligned, with no
 // length limit and no input mask.
 QLineEdit* newTextField(QWidget* parent, const QString& name, bool readOnly);

@@ -54,7 +54,4 @@ class MainWindowPort {
   virtual void LoescheZoomStart() = 0;          // an empty zoom-start picture
 };
 
-// The program's main window, as the other windows see it.
-MainWindowPort& mainWindowPort();
-
 }  // namespace km

@@ -1,12 +1,14 @@
 #pragma once
-// What the main window asks of the preview window while it is open. The
-// preview registers itself in the workspace when it opens and removes itself
-// when it closes; with none registered the main window's preview calls do
-// nothing.
+// What the main window and the zoom-start window ask of the preview window
+// while it is open. The preview names itself in the workspace's selection
+// when it opens and is forgotten there when it closes; with none open the
+// preview calls do nothing.
 
 #include <QSize>
 #include <QString>
 #include <cstdint>
+
+class QWidget;
 
 namespace km {
 
@@ -36,6 +38,15 @@ class PreviewPort {
   // Arrow-key stepping through the region list; the key as one character.
   // True when the preview took the key.
   virtual bool reagiereAufTastatur(const QString& key) = 0;
+  // The window itself: to place it and to attach the zoom-start window to it.
+  virtual QWidget* widget() = 0;
 };
+
+// A key typed in a window of the program (the arrows as characters 28 to 31)
+// goes to the open preview's arrow-key stepping, whose answer it returns;
+// false while no preview window is open.
+inline bool keyToOpenPreview(PreviewPort* openPreview, const QString& key) {
+  return openPreview && openPreview->reagiereAufTastatur(key);
+}
 
 }  // namespace km

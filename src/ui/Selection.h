@@ -1,17 +1,49 @@
 #pragma once
 // The region selection that the main window and the preview share: which
 // region is selected, which one the preview drew last, whether the preview is
-// open and whether the selection was made in the preview's list.
+// open (and which window shows it) and whether the selection was made in the
+// preview's list. Each is held here only and changed through its one setter.
 
 #include <cstdint>
 
 namespace km {
 
-struct Selection {
-  int64_t selecteditemnumber = 0;   // selected region, 0 = none
-  int64_t zuletztgezeichnet = 0;    // region the preview drew last, 0 = none
-  bool dlgTestistan = false;        // the preview window is open
-  bool ClickedFromListbox = false;  // the selection came from the preview's list
+class PreviewPort;
+
+class Selection {
+ public:
+  // The selected region, 0 = none.
+  const int64_t& selecteditemnumber() const { return selecteditemnumber_; }
+  void select(int64_t n) { selecteditemnumber_ = n; }
+
+  // The region the preview drew last, 0 = none.
+  const int64_t& zuletztgezeichnet() const { return zuletztgezeichnet_; }
+  void setDrawnLast(int64_t n) { zuletztgezeichnet_ = n; }
+
+  // The preview is open. It opens with "Preview" (before its window exists)
+  // and with the window's open and activation; `window` is the window that
+  // shows it, kept until the preview closes (null keeps the one there is).
+  // Closing forgets the window.
+  const bool& dlgTestistan() const { return previewOpen_; }
+  void setPreviewOpen(bool open, PreviewPort* window = nullptr) {
+    previewOpen_ = open;
+    if (!open) previewWindow_ = nullptr;
+    else if (window) previewWindow_ = window;
+  }
+  // The window of the open preview; null while the preview is closed, and
+  // while it is marked open without a window of its own.
+  PreviewPort* openPreview() const { return previewOpen_ ? previewWindow_ : nullptr; }
+
+  // The selection came from the preview's list.
+  const bool& ClickedFromListbox() const { return clickedFromListbox_; }
+  void setClickedFromListbox(bool fromList) { clickedFromListbox_ = fromList; }
+
+ private:
+  int64_t selecteditemnumber_ = 0;
+  int64_t zuletztgezeichnet_ = 0;
+  bool previewOpen_ = false;
+  PreviewPort* previewWindow_ = nullptr;
+  bool clickedFromListbox_ = false;
 };
 
 }  // namespace km

@@ -1,8 +1,10 @@
 #pragma once
 // Everything the program's windows work on: the one session and all that is
-// derived from it. The main window owns the one workspace; the preview, the
-// naming window and the other windows are handed it (through MainWindowPort)
-// and read and change it there, then ask the main window to redraw.
+// derived from it, the selection, and the open preview and zoom-start windows
+// as ports. The main window owns the one workspace; the preview, the
+// zoom-start window and the naming window are handed it (through
+// MainWindowPort) and read and change it there, then ask the main window to
+// redraw.
 
 #include <QImage>
 #include <QString>
@@ -19,7 +21,7 @@
 
 namespace km {
 
-class PreviewPort;
+class ZoomStartPort;
 
 struct Workspace {
   SessionModel session;           // buffer, format, names, peak level
@@ -32,7 +34,7 @@ struct Workspace {
   NamesList names;                // SampleCDNames, Regionwithnames, names in use
   QImage drawingregion;           // the selected region's picture for the preview
   QImage ZoomImage;               // the picture around the selected region's start
-  PreviewPort* preview = nullptr; // the open preview window, if any
+  ZoomStartPort* zoomStart = nullptr;  // the open zoom-start window, if any
 
   // ---- "Is there a session?" -------------------------------------------
   // The controls ask this in three forms, each kept as its control has it:

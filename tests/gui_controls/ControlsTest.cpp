@@ -197,16 +197,16 @@ class ControlsTest : public QObject {
   void detectionChangeAndSelection() {
     LoadedWindow f;
     QVERIFY(f.load(standard_));
-    f.w.dlgTestistan = true;
+    f.w.ws.selection.setPreviewOpen(true);
     f.w.SelectedRegion(3);
     QCOMPARE(f.w.selecteditemnumber, int64_t{3});
-    f.w.zuletztgezeichnet = 3;
+    f.w.ws.selection.setDrawnLast(3);
     f.w.Slider3->setSliderPosition(7);
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
     QCOMPARE(f.w.zuletztgezeichnet, int64_t{0});
 
     f.w.SelectedRegion(2);
-    f.w.dlgTestistan = false;
+    f.w.ws.selection.setPreviewOpen(false);
     f.w.Slider3->setSliderPosition(6);
     QCOMPARE(f.w.selecteditemnumber, int64_t{2});
   }
@@ -304,8 +304,8 @@ class ControlsTest : public QObject {
     // One region far away, then the one under test.
     f.w.regions.startpunkte = {0, 39000, from};
     f.w.regions.endpunkte = {0, 39100, to};
-    f.w.dlgTestistan = true;
-    f.w.zuletztgezeichnet = 7;
+    f.w.ws.selection.setPreviewOpen(true);
+    f.w.ws.selection.setDrawnLast(7);
 
     QCOMPARE(f.w.regionAtCanvasX(x), hit ? int64_t{2} : int64_t{0});
     clickCanvas(f.w, x);
@@ -327,7 +327,7 @@ class ControlsTest : public QObject {
   void clickSelectsAndClears() {
     LoadedWindow f;
     QVERIFY(f.load(standard_));
-    f.w.dlgTestistan = true;  // as the "Preview" button leaves it
+    f.w.ws.selection.setPreviewOpen(true);  // as the "Preview" button leaves it
     const auto [s3, e3] = f.region(3);
     const int inside = static_cast<int>((s3 + e3) / 2 / 64);
     clickCanvas(f.w, inside);
@@ -403,7 +403,7 @@ class ControlsTest : public QObject {
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
     QCOMPARE(f.w.range.xend, int64_t{0});
 
-    f.w.dlgTestistan = true;
+    f.w.ws.selection.setPreviewOpen(true);
     f.w.SelectedRegion(2);
     QCOMPARE(f.w.selecteditemnumber, int64_t{2});
     // 0 and count + 1 both clear, byte range too.
@@ -419,14 +419,14 @@ class ControlsTest : public QObject {
     // TestDlgAktuellHalten keeps the byte range; closed it changes nothing.
     f.w.SelectedRegion(4);
     const km::RegionByteRange kept = f.w.range;
-    f.w.zuletztgezeichnet = 4;
-    f.w.ClickedFromListbox = true;
-    f.w.dlgTestistan = false;
+    f.w.ws.selection.setDrawnLast(4);
+    f.w.ws.selection.setClickedFromListbox(true);
+    f.w.ws.selection.setPreviewOpen(false);
     f.w.TestDlgAktuellHalten();
     QCOMPARE(f.w.selecteditemnumber, int64_t{4});
     QCOMPARE(f.w.zuletztgezeichnet, int64_t{4});
     QVERIFY(f.w.ClickedFromListbox);
-    f.w.dlgTestistan = true;
+    f.w.ws.selection.setPreviewOpen(true);
     f.w.TestDlgAktuellHalten();
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
     QCOMPARE(f.w.zuletztgezeichnet, int64_t{0});
@@ -436,17 +436,17 @@ class ControlsTest : public QObject {
 
     // A selection beyond the regions is reset by the refill, unless it came
     // from the preview's list.
-    f.w.selecteditemnumber = 13;
-    f.w.ClickedFromListbox = true;
+    f.w.ws.selection.select(13);
+    f.w.ws.selection.setClickedFromListbox(true);
     f.w.FuelledlgTestSession();
     QCOMPARE(f.w.selecteditemnumber, int64_t{13});
-    f.w.ClickedFromListbox = false;
+    f.w.ws.selection.setClickedFromListbox(false);
     f.w.FuelledlgTestSession();
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
 
     // Without session data every call clears, also with the preview closed.
     f.w.SelectedRegion(1);
-    f.w.dlgTestistan = false;
+    f.w.ws.selection.setPreviewOpen(false);
     f.w.session.dataalsmemoryblock = std::make_unique<km::ByteBuffer>();
     f.w.SelectedRegion(1);
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
@@ -465,7 +465,7 @@ class ControlsTest : public QObject {
     };
     f.w.Slider1->setSliderPosition(500);
     f.w.Slider4->setSliderPosition(10);
-    f.w.dlgTestistan = true;
+    f.w.ws.selection.setPreviewOpen(true);
     f.w.SelectedRegion(2);
     const double peak = f.w.session.LautestesSampleInSession;
 
@@ -541,7 +541,7 @@ class ControlsTest : public QObject {
         QTest::mouseClick(f.w.PushButton5, Qt::LeftButton);
       }
     });
-    f.w.dlgTestistan = true;
+    f.w.ws.selection.setPreviewOpen(true);
     f.w.SelectedRegion(1);
     click(f.w.CheckBox4);
     km::setEventLoopHook(std::move(previous));

@@ -92,7 +92,7 @@ class LoadOptionsTest : public QObject {
     const int64_t stereoBytes = f.w.session.bufferSize();
     QVERIFY(f.w.btnStereoToMono->isEnabled());
     QVERIFY(!f.w.btn24To16Bit->isEnabled());  // a 16-bit file
-    f.w.dlgTestistan = true;
+    f.w.ws.selection.setPreviewOpen(true);
     f.w.SelectedRegion(2);
     markUntouched(f.w);
 

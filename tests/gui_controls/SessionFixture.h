@@ -85,7 +85,7 @@ class LoadedWindow {
     w.EditField1->setText(QString::fromStdString(path));
     w.EditField1->selectAll();
     w.ZoomEinstellungen();
-    w.selecteditemnumber = 0;
+    w.ws.selection.select(0);
     w.TestDlgAktuellHalten();
     w.session.LautestesSampleInSession = 0;
     w.Einlesen(path, true);

@@ -268,8 +268,8 @@ void OpenCloseTest::openingSequence() {
   km::App& app = km::AppInstance();
   km::MainWindow w;
   // Leave traces where the sequence must set things.
-  w.dlgTestistan = true;
-  w.zuletztgezeichnet = 7;
+  w.ws.selection.setPreviewOpen(true);
+  w.ws.selection.setDrawnLast(7);
   w.ScrollBar1->setEnabled(true);
   w.ScrollBar1->setValue(5);
   w.StaticText1->setText(QStringLiteral("old"));

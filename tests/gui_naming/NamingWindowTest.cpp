@@ -30,7 +30,7 @@ MainWindow& mainWindow() { return km::MainWindowInstance(); }
 // Presses "Sample CD" and waits until the naming window is the active window.
 dlgSampleCD& openNaming() {
   mainWindow().PushButton8->click();
-  dlgSampleCD& w = km::dlgSampleCDInstance();
+  dlgSampleCD& w = km::dlgSampleCDInstance(mainWindow());
   // The main window may take the activation back once more after a naming
   // window closed; wait until the new one holds it.
   for (int round = 0; round < 5; ++round) {
@@ -44,7 +44,7 @@ dlgSampleCD& openNaming() {
 }
 
 void closeNaming() {
-  if (km::dlgSampleCDIsOpen()) km::dlgSampleCDInstance().PushButton1->click();
+  if (km::dlgSampleCDIsOpen()) km::dlgSampleCDInstance(mainWindow()).PushButton1->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -184,7 +184,7 @@ void NamingWindowTest::layoutAsDesigned() {
   QVERIFY(w.StaticText1->text().contains(QStringLiteral("match the number of files.\n\nExample: c0 d0 e0")));
   QVERIFY(w.PushButton1->isDefault());
   QVERIFY(w.EditField2->isReadOnly());
-  QVERIFY(w.PushButton5->toolTip().contains(QStringLiteral("Convert Name to Number<br><br>If used as a root key")));
+  QVERIFY(w.PushButton5->toolTip().contains(QStringLiteral("Convert Name to Number\n\nIf used as a root key")));
   QVERIFY(w.PushButton1->toolTip().isEmpty());
 }
 
@@ -225,7 +225,7 @@ void NamingWindowTest::keysAndTabOrder() {
   QCOMPARE(w.EditField1->text(), QStringLiteral("c3"));
   // "Sample CD" again reaches the same window.
   mainWindow().PushButton8->click();
-  QCOMPARE(&km::dlgSampleCDInstance(), &w);
+  QCOMPARE(&km::dlgSampleCDInstance(mainWindow()), &w);
 }
 
 void NamingWindowTest::threeWordsNameTheRegionsAndTheirFiles() {

@@ -127,7 +127,7 @@ class PreviewTest : public QObject {
     QVERIFY(preview()->isVisible() && zoomStart()->isVisible());
     QCOMPARE(preview()->windowTitle(), QStringLiteral("Preview"));
     QCOMPARE(zoomStart()->windowTitle(), QStringLiteral("Zoom Start"));
-    QVERIFY(km::AppInstance().boolVisibledlgTestSession && km::AppInstance().boolVisibledlgZoomStart);
+    QVERIFY(km::AppInstance().boolVisibledlgTestSession() && km::AppInstance().boolVisibledlgZoomStart());
 
     // Moved and enlarged, a second press puts both back, in the same windows.
     km::dlgTestSession* same = preview();
@@ -144,7 +144,7 @@ class PreviewTest : public QObject {
 
   void noSessionOpensNothing() {
     LoadedWindow f;
-    f.w.zuletztgezeichnet = 7;
+    f.w.ws.selection.setDrawnLast(7);
     f.w.PushButton7->click();
     QVERIFY(!preview() && !zoomStart());
     QVERIFY(!f.w.dlgTestistan);
@@ -413,13 +413,13 @@ class PreviewTest : public QObject {
     QVERIFY(!preview());
     QVERIFY(!zoomStart());
     QVERIFY(!f.w.dlgTestistan);
-    QVERIFY(!km::AppInstance().boolVisibledlgTestSession);
-    QVERIFY(!km::AppInstance().boolVisibledlgZoomStart);
+    QVERIFY(!km::AppInstance().boolVisibledlgTestSession());
+    QVERIFY(!km::AppInstance().boolVisibledlgZoomStart());
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
     QCOMPARE(f.w.range.xstart, kept.xstart);
     QCOMPARE(f.w.range.xend, kept.xend);
     QVERIFY(!hasColour(f.w.zoom.drawingpicture, kRed));
-    QVERIFY(f.w.ws.preview == nullptr);
+    QVERIFY(f.w.ws.selection.openPreview() == nullptr);
     // Keys, clicks and loads refer to no preview now.
     QVERIFY(!f.w.Event_KeyDown(QString(QChar(31))));
     QVERIFY(f.load(standard_));
@@ -439,11 +439,11 @@ class PreviewTest : public QObject {
     QVERIFY(km::test::openPreviewOn(f, standard_, 0));
     zoomStart()->close();
     QVERIFY(!zoomStart());
-    QVERIFY(!km::AppInstance().boolVisibledlgZoomStart);
+    QVERIFY(!km::AppInstance().boolVisibledlgZoomStart());
     QVERIFY(preview()->isVisible());
     km::test::clickRow(1);
     QVERIFY(zoomStart());
-    QVERIFY(km::AppInstance().boolVisibledlgZoomStart);
+    QVERIFY(km::AppInstance().boolVisibledlgZoomStart());
     QCOMPARE(f.w.ws.ZoomImage.size(), QSize(230, 178));
     // Not attached: moving the main window moves only the preview.
     const QPoint p0 = preview()->pos(), z0 = zoomStart()->pos();

@@ -12,9 +12,12 @@
 #include <QScreen>
 
 #include "app/App.h"
+#include "ui/AnchoredLayout.h"
 #include "ui/ControlFactory.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/PathText.h"
+#include "ui/ToolTips.h"
 #include "ui/Workspace.h"
 #include "naming/NoteNames.h"
 #include "naming/file/NamesFile.h"
@@ -26,7 +29,7 @@ namespace km {
 
 namespace {
 
-QPointer<dlgSampleCD> openNamingWindow;
+OneInstance<dlgSampleCD> openNamingWindow;
 
 // Push buttons use the system font at 12 pixels (systemFont); labels and
 // fields keep the system font's own size.
@@ -45,13 +48,6 @@ void whiteBackground(QWidget* control) {
   control->setPalette(palette);
 }
 
-// A tooltip of a title line, an empty line and a body, wrapped at a readable
-// width (as rich text; the texts themselves are plain).
-void setTip(QWidget* control, const QString& title, const QString& body) {
-  control->setToolTip(QStringLiteral("<qt>") + title.toHtmlEscaped() + QStringLiteral("<br><br>") +
-                      body.toHtmlEscaped() + QStringLiteral("</qt>"));
-}
-
 // A plain label in black; a multi-line one wraps and starts at the top.
 QLabel* blackLabel(QWidget* parent, const QString& name, const QString& text, bool multiLine) {
   QLabel* label = newLabel(parent, name, text, Qt::AlignLeft);
@@ -64,10 +60,7 @@ QLabel* blackLabel(QWidget* parent, const QString& name, const QString& text, bo
 }
 
 QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setFont(systemFont(12));
-  button->setAutoDefault(false);
+  QPushButton* button = newPushButton(parent, name, caption, systemFont(12));
   makeBlack(button);
   return button;
 }
@@ -87,7 +80,7 @@ void takeConverted(NamesTextArea* area, const std::optional<std::string>& conver
 
 }  // namespace
 
-dlgSampleCD::dlgSampleCD(QWidget* parent) : QWidget(parent) {
+dlgSampleCD::dlgSampleCD(MainWindowPort& mainWindow, QWidget* parent) : QWidget(parent), main_(mainWindow) {
   Layout();
   CreateControls();
 }
@@ -107,16 +100,15 @@ void dlgSampleCD::Layout() {
 void dlgSampleCD::CreateControls() { CreateControls0(); }
 
 void dlgSampleCD::place(QWidget* control, int left, int top, int width, int height, Qt::Edges edges) {
-  control->setGeometry(left, top, width, height);
-  anchored_.push_back({control, QRect(left, top, width, height), edges});
+  layout_.add(control, QRect(left, top, width, height), edges);
 }
 
 void dlgSampleCD::CreateControls0() {
-  constexpr Qt::Edges LTR = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
-  constexpr Qt::Edges LTRB = LTR | Qt::BottomEdge;
-  constexpr Qt::Edges LB = Qt::LeftEdge | Qt::BottomEdge;
-  constexpr Qt::Edges LRB = LB | Qt::RightEdge;
-  constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
+  constexpr Qt::Edges LTR = AnchoredLayout::kLeftTopRight;
+  constexpr Qt::Edges LTRB = AnchoredLayout::kAll;
+  constexpr Qt::Edges LB = AnchoredLayout::kLeftBottom;
+  constexpr Qt::Edges LRB = AnchoredLayout::kLeftRightBottom;
+  constexpr Qt::Edges RB = AnchoredLayout::kRightBottom;
 
   StaticText1 = blackLabel(this, QStringLiteral("StaticText1"),
                          QStringLiteral("This function allows you to add pitch information to the exported file "
@@ -135,7 +127,7 @@ void dlgSampleCD::CreateControls0() {
   EditField1->setTabChangesFocus(true);
   whiteBackground(EditField1);
   makeBlack(EditField1);
-  setTip(EditField1, QStringLiteral("Enter information"),
+  setWrappedTip(EditField1, QStringLiteral("Enter information"),
          QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
                         "separator between descriptions. The number of descriptions must match the number of "
                         "regions."));
@@ -144,7 +136,7 @@ void dlgSampleCD::CreateControls0() {
   EditField2 = newTextField(this, QStringLiteral("EditField2"), true);
   whiteBackground(EditField2);
   makeBlack(EditField2);
-  setTip(EditField2, QStringLiteral("Number of regions"),
+  setWrappedTip(EditField2, QStringLiteral("Number of regions"),
          QStringLiteral("Displays the number of comments/root keys that will be added to the end of the region "
                         "filenames. Must match the number of regions in main window."));
   place(EditField2, 162, 362, 80, 22, LB);
@@ -163,27 +155,27 @@ void dlgSampleCD::CreateControls0() {
   place(StaticText3, 20, 314, 474, 36, LRB);
 
   PushButton2 = newButton(this, QStringLiteral("PushButton2"), QStringLiteral("Clear"));
-  setTip(PushButton2, QStringLiteral("Clear"),
+  setWrappedTip(PushButton2, QStringLiteral("Clear"),
          QStringLiteral("Clears all comments/root keys/information. Please remember to save your text if you might "
                         "need it again!"));
   place(PushButton2, 182, 264, 150, 22, LB);
 
   PushButton3 = newButton(this, QStringLiteral("PushButton3"), QStringLiteral("Load Textfile"));
-  setTip(PushButton3, QStringLiteral("Load textfile"), QStringLiteral("Loads a description textfile..."));
+  setWrappedTip(PushButton3, QStringLiteral("Load textfile"), QStringLiteral("Loads a description textfile..."));
   place(PushButton3, 19, 264, 150, 22, LB);
 
   PushButton4 = newButton(this, QStringLiteral("PushButton4"), QStringLiteral("Save Textfile"));
-  setTip(PushButton4, QStringLiteral("Save textfile"), QStringLiteral("Saves a description text as textfile..."));
+  setWrappedTip(PushButton4, QStringLiteral("Save textfile"), QStringLiteral("Saves a description text as textfile..."));
   place(PushButton4, 344, 264, 150, 22, LB);
 
   PushButton5 = newButton(this, QStringLiteral("PushButton5"), QStringLiteral("Convert Name to Nr"));
-  setTip(PushButton5, QStringLiteral("Convert Name to Number"),
+  setWrappedTip(PushButton5, QStringLiteral("Convert Name to Number"),
          QStringLiteral("If used as a root key field of a sample cd, this function converts names (c3 c#3 d3) to "
                         "numbers (60 61 62)."));
   place(PushButton5, 19, 287, 150, 22, LB);
 
   PushButton6 = newButton(this, QStringLiteral("PushButton6"), QStringLiteral("Convert Nr to Name"));
-  setTip(PushButton6, QStringLiteral("Convert Number to Name"),
+  setWrappedTip(PushButton6, QStringLiteral("Convert Number to Name"),
          QStringLiteral("If used as a root key field of a sample cd, this function converts numbers (60 61 62) to "
                         "names (c3 c#3 d3)."));
   place(PushButton6, 181, 287, 150, 22, LB);
@@ -198,36 +190,18 @@ void dlgSampleCD::CreateControls0() {
   connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(PushButton4); });
   connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Action(PushButton5); });
   connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Action(PushButton6); });
+  layout_.place(size());
 }
 
 void dlgSampleCD::resizeEvent(QResizeEvent* event) {
-  // Each control keeps its distance to the edges it is anchored to; anchored
-  // to both opposite edges, it grows with the window.
-  const int dx = width() - kWidth;
-  const int dy = height() - kHeight;
-  for (const Anchored& a : anchored_) {
-    QRect r = a.design;
-    if (a.edges & Qt::RightEdge) {
-      if (a.edges & Qt::LeftEdge)
-        r.setWidth(r.width() + dx);
-      else
-        r.translate(dx, 0);
-    }
-    if (a.edges & Qt::BottomEdge) {
-      if (a.edges & Qt::TopEdge)
-        r.setHeight(r.height() + dy);
-      else
-        r.translate(0, dy);
-    }
-    a.control->setGeometry(r);
-  }
+  layout_.place(size());
   QWidget::resizeEvent(event);
 }
 
 // ---- Handlers ---------------------------------------------------------------
 
 void dlgSampleCD::EditField1_TextChange(NamesTextArea* control) {
-  NamesList& names = mainWindowPort().workspace().names;
+  NamesList& names = main_.workspace().names;
   names.setText(control->text().toStdString());
   EditField2->setText(QString::number(names.Regionwithnames));
   check();
@@ -277,7 +251,7 @@ void dlgSampleCD::PushButton6_Action(QPushButton*) {
 }
 
 void dlgSampleCD::report(const QString& message) {
-  mainWindowPort().progress().StatusText(message.toStdString());
+  main_.progress().StatusText(message.toStdString());
   QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("namesFileMessage"));
   box.exec();
@@ -286,7 +260,7 @@ void dlgSampleCD::report(const QString& message) {
 // ---- Window events ----------------------------------------------------------
 
 void dlgSampleCD::check() {
-  MainWindowPort& port = mainWindowPort();
+  MainWindowPort& port = main_;
   const Workspace& ws = port.workspace();
   if (ws.session.longfilename.empty()) return;
   const bool on = ws.names.Regionwithnames == ws.regions.count();
@@ -306,14 +280,14 @@ void dlgSampleCD::Event_Open() {
   }
   move(frame.topLeft());
   AppInstance().DisableTabbingModeCocoa(this);
-  EditField1->setText(QString::fromStdString(mainWindowPort().workspace().names.SampleCDNames));
+  EditField1->setText(QString::fromStdString(main_.workspace().names.SampleCDNames));
   EditField1->setFocus();
 }
 
 void dlgSampleCD::checkAndRedraw() {
   check();
   // The overview anew, with the words while they name the regions.
-  MainWindowPort& port = mainWindowPort();
+  MainWindowPort& port = main_;
   port.ZeichneGrafik();
   port.ZeichneSchnittpunkte();
   port.DisplayGrafik();
@@ -323,7 +297,7 @@ void dlgSampleCD::Event_Activate() {
   // The text area follows the names list. A text that already gives that list
   // is kept as it stands, so that the blanks and line ends around a loaded
   // Names.txt survive into the next save.
-  const std::string& names = mainWindowPort().workspace().names.SampleCDNames;
+  const std::string& names = main_.workspace().names.SampleCDNames;
   if (trimWhite(EditField1->text().toStdString()) != names) EditField1->setText(QString::fromStdString(names));
   checkAndRedraw();
 }
@@ -337,7 +311,7 @@ bool dlgSampleCD::event(QEvent* event) {
 }
 
 void dlgSampleCD::closeEvent(QCloseEvent* event) {
-  if (openNamingWindow == this) openNamingWindow = nullptr;
+  openNamingWindow.forget(this);
   Event_Close();
   QWidget::closeEvent(event);
 }
@@ -353,11 +327,10 @@ void dlgSampleCD::keyPressEvent(QKeyEvent* event) {
 
 // ---- Single instance ---------------------------------------------------------
 
-dlgSampleCD& dlgSampleCDInstance() {
-  if (!openNamingWindow) {
-    QWidget* main = mainWindowPort().mainWidget();
-    auto* window = new dlgSampleCD(main);
-    openNamingWindow = window;
+dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow) {
+  QWidget* main = mainWindow.mainWidget();
+  return openNamingWindow.get([&] { return new dlgSampleCD(mainWindow, main); }, [&](dlgSampleCD& made) {
+    dlgSampleCD* window = &made;
     // Placed centred over the main window, visible at once, then opened.
     if (main) {
       const QRect over = main->frameGeometry();
@@ -365,10 +338,9 @@ dlgSampleCD& dlgSampleCDInstance() {
     }
     window->show();
     window->Event_Open();
-  }
-  return *openNamingWindow;
+  });
 }
 
-bool dlgSampleCDIsOpen() { return !openNamingWindow.isNull(); }
+bool dlgSampleCDIsOpen() { return openNamingWindow.existing() != nullptr; }
 
 }  // namespace km

@@ -9,7 +9,8 @@
 // closing it destroys it.
 
 #include <QWidget>
-#include <vector>
+
+#include "ui/AnchoredLayout.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,6 +18,7 @@ class QPushButton;
 
 namespace km {
 
+class MainWindowPort;
 class NamesTextArea;
 
 class dlgSampleCD : public QWidget {
@@ -29,7 +31,7 @@ class dlgSampleCD : public QWidget {
 
   // Applies the window's properties and makes its controls; runs no handler.
   // The accessor below shows the window and runs Event_Open next.
-  explicit dlgSampleCD(QWidget* parent = nullptr);
+  explicit dlgSampleCD(MainWindowPort& mainWindow, QWidget* parent = nullptr);
 
   // ---- Construction ----
   void Layout();
@@ -86,24 +88,19 @@ class dlgSampleCD : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // A control's design rectangle and the window edges it keeps its distance to.
-  struct Anchored {
-    QWidget* control;
-    QRect design;
-    Qt::Edges edges;
-  };
   // check, then the main window's overview redrawn and shown.
   void checkAndRedraw();
   void place(QWidget* control, int left, int top, int width, int height, Qt::Edges edges);
   // Tells the user that a names file could not be read or written.
   void report(const QString& message);
 
-  std::vector<Anchored> anchored_;
+  MainWindowPort& main_;
+  AnchoredLayout layout_{QSize(kWidth, kHeight)};
 };
 
-// The open naming window, or a new one over the main window, shown and opened,
+// The open naming window, or a new one over `mainWindow`, shown and opened,
 // when none is open. A closed window is gone for the accessor at once.
-dlgSampleCD& dlgSampleCDInstance();
+dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow);
 // True while a naming window is open.
 bool dlgSampleCDIsOpen();
 

@@ -12,13 +12,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QToolTip>
 #include <QUrl>
-#include <array>
 
 #include "app/App.h"
+#include "ui/AnchoredLayout.h"
+#include "ui/BusyGuard.h"
 #include "ui/ControlFactory.h"
-#include "app/Pictures.h"
+#include "ui/OneInstance.h"
+#include "ui/ProductIcon.h"
+#include "ui/ToolTips.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"
 #include "update/VersionText.h"
@@ -39,17 +41,6 @@ QString waitingNotes() {
 }
 
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
-
-// A picture area whose backdrop is the product icon.
-class IconArea : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (const QPixmap* icon = kerfmill_64x64()) QPainter(this).drawPixmap(0, 0, *icon);
-  }
-};
 
 // An indeterminate spinner: twelve spokes, the brightest one going round
 // while the wheel is shown.
@@ -85,40 +76,7 @@ class ProgressWheel : public QWidget {
   int step_ = 0;
 };
 
-// Swallows all user input to the program's windows for its lifetime.
-class InputBlocker : public QObject {
- public:
-  InputBlocker() { qApp->installEventFilter(this); }
-  ~InputBlocker() override { qApp->removeEventFilter(this); }
-  InputBlocker(const InputBlocker&) = delete;
-  InputBlocker& operator=(const InputBlocker&) = delete;
-
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->isInputEvent()) return true;  // mouse, wheel, keys, touch, tablet
-    switch (event->type()) {
-      case QEvent::Shortcut:
-      case QEvent::DragEnter:
-      case QEvent::DragMove:
-      case QEvent::Drop:
-      case QEvent::InputMethod:
-        return true;
-      default:
-        return false;
-    }
-  }
-};
-
-// Where a control sits in the design size, and the window edges it follows.
-struct Placement {
-  QWidget* control;
-  QRect design;
-  bool left, top, right, bottom;
-};
-
-QPointer<wndwUpdateMe>& openUpdateWindow() {
-  static QPointer<wndwUpdateMe> window;
-  return window;
-}
+OneInstance<wndwUpdateMe> openUpdateWindow;
 
 }  // namespace
 
@@ -128,7 +86,7 @@ wndwUpdateMe::wndwUpdateMe(QWidget* parent) : QWidget(parent) {
 }
 
 wndwUpdateMe::~wndwUpdateMe() {
-  if (openUpdateWindow() == this) openUpdateWindow() = nullptr;
+  openUpdateWindow.forget(this);
   delete myConnection_;
 }
 
@@ -146,7 +104,7 @@ void wndwUpdateMe::Layout() {
 void wndwUpdateMe::CreateControls() { CreateControls0(); }
 
 void wndwUpdateMe::CreateControls0() {
-  cnvsIconDisplay_ = new IconArea(this);
+  cnvsIconDisplay_ = new ProductIcon(this);
   cnvsIconDisplay_->setObjectName(QStringLiteral("cnvsIconDisplay"));
   cnvsIconDisplay_->setFocusPolicy(Qt::NoFocus);
 
@@ -183,11 +141,8 @@ void wndwUpdateMe::CreateControls0() {
   txtDisplayReleaseNotes_->setPlainText(waitingNotes());
 
   const auto makeButton = [this](const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(systemFont(12, false));
-    button->setAutoDefault(false);
-    button->installEventFilter(this);  // tooltips shown as plain text
+    QPushButton* button = newPushButton(this, QLatin1String(name), caption, systemFont(12, false));
+    showTipWrapped(button);  // tips name downloaded addresses: shown as the plain text they are
     return button;
   };
   btnDownloadUpdate_ = makeButton("btnDownloadUpdate", QStringLiteral("Download Update"));
@@ -208,36 +163,21 @@ void wndwUpdateMe::CreateControls0() {
   progressWheel1_->setObjectName(QStringLiteral("ProgressWheel1"));
   progressWheel1_->setVisible(false);
 
+  using L = AnchoredLayout;
+  layout_ = AnchoredLayout(QSize(kDesignWidth, kDesignHeight));
+  layout_.add(cnvsIconDisplay_, {24, 24, 64, 64}, L::kLeftTop);
+  layout_.add(lblInfoBoldLine_, {110, 16, 490, 20}, L::kLeftTopRight);
+  layout_.add(lblInfoWithVersionNumbers_, {110, 40, 490, 20}, L::kLeftTopRight);
+  layout_.add(lblReleaseNotes_, {110, 61, 490, 20}, L::kLeftTopRight);
+  layout_.add(txtDisplayReleaseNotes_, {107, 84, 493, 150}, L::kAll);
+  layout_.add(btnDownloadUpdate_, {455, 246, 145, 20}, L::kRightBottom);
+  layout_.add(btnGotoProductWebsite_, {258, 246, 185, 20}, L::kRightBottom);
+  layout_.add(btnAskMeLater_, {107, 246, 135, 20}, L::kLeftBottom);
+  layout_.add(progressWheel1_, {20, 210, 68, 58}, L::kLeftBottom);
   resizeEvent(nullptr);
 }
 
-void wndwUpdateMe::resizeEvent(QResizeEvent*) {
-  const std::array<Placement, 9> placements = {{
-      {cnvsIconDisplay_, {24, 24, 64, 64}, true, true, false, false},
-      {lblInfoBoldLine_, {110, 16, 490, 20}, true, true, true, false},
-      {lblInfoWithVersionNumbers_, {110, 40, 490, 20}, true, true, true, false},
-      {lblReleaseNotes_, {110, 61, 490, 20}, true, true, true, false},
-      {txtDisplayReleaseNotes_, {107, 84, 493, 150}, true, true, true, true},
-      {btnDownloadUpdate_, {455, 246, 145, 20}, false, false, true, true},
-      {btnGotoProductWebsite_, {258, 246, 185, 20}, false, false, true, true},
-      {btnAskMeLater_, {107, 246, 135, 20}, true, false, false, true},
-      {progressWheel1_, {20, 210, 68, 58}, true, false, false, true},
-  }};
-  const int dw = width() - kDesignWidth, dh = height() - kDesignHeight;
-  for (const Placement& p : placements) {
-    if (!p.control) continue;
-    QRect r = p.design;
-    if (p.right) {
-      if (p.left) r.setWidth(r.width() + dw);
-      else r.moveLeft(r.left() + dw);
-    }
-    if (p.bottom) {
-      if (p.top) r.setHeight(r.height() + dh);
-      else r.moveTop(r.top() + dh);
-    }
-    p.control->setGeometry(r);
-  }
-}
+void wndwUpdateMe::resizeEvent(QResizeEvent*) { layout_.place(size()); }
 
 // ---- The check ---------------------------------------------------------------
 
@@ -274,7 +214,7 @@ bool wndwUpdateMe::GetVersionInformation() {
   bool fetched = false;
   {
     // The wait: the window shows its wheel and nothing takes user input.
-    InputBlocker blocker;
+    BusyGuard::InputBlock blocker;
     checking_ = true;
     repaint();
     fetched = myConnection_->Get(strInternalDownloadURL, body);
@@ -405,29 +345,15 @@ void wndwUpdateMe::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (openUpdateWindow() == this) openUpdateWindow() = nullptr;
+  openUpdateWindow.forget(this);
   QWidget::closeEvent(event);
-}
-
-bool wndwUpdateMe::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
-    // Tooltips name downloaded addresses: shown as the plain text they are.
-    auto* control = static_cast<QWidget*>(watched);
-    if (!control->toolTip().isEmpty()) {
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(control->toolTip()),
-                         control);
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 // ---- Accessor and setting ----------------------------------------------------------
 
 wndwUpdateMe& wndwUpdateMeInstance() {
-  QPointer<wndwUpdateMe>& window = openUpdateWindow();
-  if (!window) {
-    window = new wndwUpdateMe();
+  return openUpdateWindow.get([] { return new wndwUpdateMe(); }, [](wndwUpdateMe& made) {
+    wndwUpdateMe* window = &made;
     // Centred on the screen of the frontmost window.
     QWidget* front = QApplication::activeWindow();
     QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
@@ -436,8 +362,7 @@ wndwUpdateMe& wndwUpdateMeInstance() {
       window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
     }
     window->show();
-  }
-  return *window;
+  });
 }
 
 QString UpdateCheckURL() {

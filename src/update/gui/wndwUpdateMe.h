@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/AnchoredLayout.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -88,7 +90,6 @@ class wndwUpdateMe : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Fetches, descrambles and reads the version text; true when an entry of
@@ -108,6 +109,7 @@ class wndwUpdateMe : public QWidget {
   QPushButton* btnAskMeLater_ = nullptr;
   QWidget* progressWheel1_ = nullptr;
   UpdateConnection* myConnection_ = nullptr;
+  AnchoredLayout layout_;
   bool checking_ = false;
 };
 

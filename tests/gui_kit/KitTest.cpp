@@ -1,0 +1,137 @@
+// The window kit on its own, without the program's windows: the anchored
+// layout moves and stretches controls by the edges they keep, the selection
+// names an open preview's window only while the preview is open, an input
+// block swallows typing but is no busy time, and the one-instance accessor
+// makes its window once until the window is forgotten.
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include "common/WindowTestMain.h"
+#include "ui/AnchoredLayout.h"
+#include "ui/BusyGuard.h"
+#include "ui/OneInstance.h"
+#include "ui/PreviewPort.h"
+#include "ui/Selection.h"
+
+namespace {
+
+// A preview that only counts the keys it is handed.
+class CountingPreview : public km::PreviewPort {
+ public:
+  int keys = 0;
+  void clearRegionList() override {}
+  void rebuildRegionList(int64_t) override {}
+  void selectRow(int64_t) override {}
+  void setCaption(const QString&) override {}
+  void DrawNewItem(bool) override {}
+  void GrafikZeigen() override {}
+  QSize canvasSize() const override { return {}; }
+  void StopSound() override {}
+  bool reagiereAufTastatur(const QString&) override {
+    ++keys;
+    return true;
+  }
+  QWidget* widget() override { return nullptr; }
+};
+
+}  // namespace
+
+class KitTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void anchoredLayoutFollowsTheAnchoredEdges() {
+    using L = km::AnchoredLayout;
+    QWidget window;
+    struct Case {
+      Qt::Edges edges;
+      QRect grown;  // at the design size plus 30 by 20
+    };
+    const QRect design(10, 20, 40, 15);
+    const Case cases[] = {
+        {L::kLeftTop, design},
+        {L::kLeftTopRight, QRect(10, 20, 70, 15)},
+        {L::kAll, QRect(10, 20, 70, 35)},
+        {L::kLeftBottom, QRect(10, 40, 40, 15)},
+        {L::kLeftRightBottom, QRect(10, 40, 70, 15)},
+        {L::kRightBottom, QRect(40, 40, 40, 15)},
+    };
+    L layout(QSize(200, 100));
+    std::vector<QWidget*> controls;
+    for (const Case& c : cases) {
+      controls.push_back(new QWidget(&window));
+      layout.add(controls.back(), design, c.edges);
+    }
+    layout.add(nullptr, design, L::kAll);  // skipped, not dereferenced
+    layout.place(QSize(200, 100));
+    for (QWidget* control : controls) QCOMPARE(control->geometry(), design);
+    layout.place(QSize(230, 120));
+    for (size_t i = 0; i < controls.size(); ++i) QCOMPARE(controls[i]->geometry(), cases[i].grown);
+  }
+
+  void selectionNamesThePreviewWindowOnlyWhileOpen() {
+    km::Selection selection;
+    CountingPreview preview;
+    // Opened by "Preview" before a window exists: open, but no window to ask.
+    selection.setPreviewOpen(true);
+    QVERIFY(selection.dlgTestistan());
+    QVERIFY(selection.openPreview() == nullptr);
+    QVERIFY(!km::keyToOpenPreview(selection.openPreview(), QString(QChar(31))));
+    // The window's open handler names it; an activation keeps it.
+    selection.setPreviewOpen(true, &preview);
+    selection.setPreviewOpen(true);
+    QCOMPARE(selection.openPreview(), static_cast<km::PreviewPort*>(&preview));
+    QVERIFY(km::keyToOpenPreview(selection.openPreview(), QString(QChar(31))));
+    QCOMPARE(preview.keys, 1);
+    // Closing forgets the window: opened again without one, there is none.
+    selection.setPreviewOpen(false);
+    QVERIFY(selection.openPreview() == nullptr);
+    selection.setPreviewOpen(true);
+    QVERIFY(selection.openPreview() == nullptr);
+  }
+
+  void inputBlockSwallowsTypingButIsNoBusyTime() {
+    QLineEdit field;
+    field.show();
+    const auto type = [&field] {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+      QApplication::sendEvent(&field, &press);
+    };
+    {
+      km::BusyGuard::InputBlock block;
+      QVERIFY(!km::BusyGuard::active());
+      type();
+      QCOMPARE(field.text(), QString());
+    }
+    type();
+    QCOMPARE(field.text(), QStringLiteral("a"));
+  }
+
+  void oneInstanceMakesItsWindowOnceUntilForgotten() {
+    km::OneInstance<QWidget> instance;
+    int made = 0, opened = 0;
+    const auto make = [&made] {
+      ++made;
+      return new QWidget();
+    };
+    const auto open = [&opened](QWidget&) { ++opened; };
+    QWidget& first = instance.get(make, open);
+    QCOMPARE(&instance.get(make, open), &first);
+    QCOMPARE(made, 1);
+    QCOMPARE(opened, 1);
+    instance.forget(&first);
+    QVERIFY(instance.existing() == nullptr);
+    QWidget& second = instance.get(make, open);
+    QCOMPARE(made, 2);
+    delete &first;
+    QCOMPARE(instance.existing(), &second);
+    delete &second;  // a deleted window is gone for the accessor too
+    QVERIFY(instance.existing() == nullptr);
+  }
+};
+
+KERFMILL_APP_TEST_MAIN(KitTest)
+#include "KitTest.moc"
