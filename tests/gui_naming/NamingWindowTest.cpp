@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/WindowTestMain.h"
 #include "app/App.h"
@@ -76,6 +78,29 @@ void answerMessageBox(QString* text) {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       *text = box->text();
       box->accept();
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
+}
+
+// Answers every message box that comes up until the naming window's own
+// message has been shown: a question (the save dialog's "replace?") with Yes,
+// any other box with OK. Keeps the texts, in order.
+void answerMessageBoxes(QStringList* texts) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, texts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || (!texts->isEmpty() && texts->constLast() == box->text())) return;
+    *texts << box->text();
+    const bool last = box->objectName() == QLatin1String("namesFileMessage");
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+      yes->click();
+    else
+      box->accept();
+    if (last) {
+      timer->stop();  // deleted only once the event loop gets back to where it was made
       timer->deleteLater();
     }
   });
@@ -104,6 +129,9 @@ class NamingWindowTest : public QObject {
   void clearAndConversions();
   void namesFileThroughTheDialogs();
   void aFileThatCannotBeReadIsReported();
+  void aNamesFileOverTheLimitIsRefused();
+  void theSessionFileIsNeverSavedOver();
+  void aLongFileNameIsShortenedInTheMessage();
   void editsKeepTheLineEndsAroundThem();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
@@ -374,6 +402,83 @@ void NamingWindowTest::aFileThatCannotBeReadIsReported() {
   QCOMPARE(mainWindow().StaticText1->text(), message);
   QCOMPARE(w.EditField1->text(), QStringLiteral("kept words"));
   QFile::remove(pipe);
+}
+
+void NamingWindowTest::aNamesFileOverTheLimitIsRefused() {
+  dlgSampleCD& w = openNaming();
+  w.EditField1->setText(QStringLiteral("kept words"));
+  // One line of words: exactly the limit loads, one byte more does not.
+  QByteArray words;
+  while (words.size() < (1 << 20)) words += "c#3 ";
+  words.truncate(1 << 20);
+  const QString atLimit = QDir(dir_.path()).filePath(QStringLiteral("limit.txt"));
+  const QString big = QDir(dir_.path()).filePath(QStringLiteral("big.txt"));
+  for (const auto& [path, bytes] : {std::pair{atLimit, words}, std::pair{big, words + words}}) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+
+  QString message;
+  answerMessageBox(&message);
+  answerFileDialog(big);
+  w.PushButton3->click();
+  QCOMPARE(message,
+           QStringLiteral("Sorry, big.txt is larger than 1 MiB, the limit for a names file. It was not loaded."));
+  QCOMPARE(mainWindow().StaticText1->text(), message);
+  QCOMPARE(w.EditField1->text(), QStringLiteral("kept words"));
+  QCOMPARE(mainWindow().SampleCDNames, std::string("kept words"));
+
+  answerFileDialog(atLimit);
+  w.PushButton3->click();
+  QCOMPARE(w.EditField1->text(), QString::fromLatin1(words));
+  QCOMPARE(w.EditField2->text(), QString::number((1 << 20) / 4));
+  QFile::remove(atLimit);
+  QFile::remove(big);
+}
+
+void NamingWindowTest::theSessionFileIsNeverSavedOver() {
+  loadSession();
+  dlgSampleCD& w = openNaming();
+  w.EditField1->setText(QStringLiteral("c3 d3 e3"));
+  const QByteArray session = fileBytes(wav_);
+  const QString link = QDir(dir_.path()).filePath(QStringLiteral("link.txt"));
+  const QString hard = QDir(dir_.path()).filePath(QStringLiteral("hard.txt"));
+  QVERIFY(QFile::link(wav_, link));
+  QCOMPARE(::link(QFile::encodeName(wav_).constData(), QFile::encodeName(hard).constData()), 0);
+  for (const QString& target : {wav_, link, hard}) {
+    QStringList messages;
+    answerMessageBoxes(&messages);
+    answerFileDialog(target);
+    w.PushButton4->click();
+    QVERIFY2(!messages.isEmpty(), qPrintable(target));
+    const QString refusal = QStringLiteral("Sorry, ") + QFileInfo(target).fileName() +
+                            QStringLiteral(" would replace the session file. It was not written.");
+    QCOMPARE(messages.constLast(), refusal);
+    QCOMPARE(fileBytes(wav_), session);
+  }
+  QVERIFY(QFileInfo(link).isSymLink());
+  QCOMPARE(fileBytes(hard), session);
+  QFile::remove(link);
+  QFile::remove(hard);
+}
+
+void NamingWindowTest::aLongFileNameIsShortenedInTheMessage() {
+  loadSession();
+  dlgSampleCD& w = openNaming();
+  // The first region's file name is too long for the file system.
+  const QString word(5000, QLatin1Char('a'));
+  typeInto(w, word + QStringLiteral(" d3 e3"));
+  w.PushButton1->click();
+  QVERIFY(writeRegions().isEmpty());
+  auto* box = mainWindow().findChild<QMessageBox*>(QStringLiteral("exportFailureMessage"));
+  QVERIFY(box);
+  const QString text = box->text();
+  QVERIFY2(text.startsWith(QStringLiteral("Sorry, could not write session_001_aaaa")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("aaaa\u2026aaaa")) && text.endsWith(QStringLiteral("aaaa.wav")), qPrintable(text));
+  QVERIFY(text.size() < 100);
+  QVERIFY(box->sizeHint().width() <= box->screen()->availableGeometry().width());
+  box->close();
+  openNaming().PushButton2->click();  // "Clear": no long word for the cases after this one
 }
 
 void NamingWindowTest::editsKeepTheLineEndsAroundThem() {
