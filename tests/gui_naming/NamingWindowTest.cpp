@@ -3,6 +3,7 @@
 // its text, and the words reaching the region boxes and the files that
 // "Write regions" writes.
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +135,7 @@ class NamingWindowTest : public QObject {
   void theSessionFileIsNeverSavedOver();
   void aLongFileNameIsShortenedInTheMessage();
   void editsKeepTheLineEndsAroundThem();
+  void aLongLineEditsAsItStands();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
 
@@ -500,6 +503,68 @@ void NamingWindowTest::editsKeepTheLineEndsAroundThem() {
   w.EditField1->undo();
   QCOMPARE(w.EditField1->text(), QStringLiteral("abB\rc\nd\u00A0e"));
   QCOMPARE(mainWindow().SampleCDNames, std::string("abB\rc\nd\u00A0e"));
+}
+
+void NamingWindowTest::aLongLineEditsAsItStands() {
+  dlgSampleCD& w = openNaming();
+  km::NamesTextArea* area = w.EditField1;
+  // 3000 words on one line, then a CR LF and one more word.
+  QString line;
+  for (int i = 0; i < 3000; ++i) line += QStringLiteral("w%1 ").arg(i, 4, 10, QLatin1Char('0'));
+  line.chop(1);
+  const QString text = line + QStringLiteral("\r\ntail");
+  area->setText(text);
+  QCOMPARE(area->text(), text);
+  QCOMPARE(w.EditField2->text(), QStringLiteral("3000"));  // a line end separates no words
+  // The editor shows the long line in pieces, each break one of its blanks.
+  QVERIFY(area->document()->blockCount() > 4);
+  const int split = area->document()->firstBlock().length() - 1;  // a blank, shown as a break
+  QCOMPARE(text[split], QLatin1Char(' '));
+  auto placeCursor = [&](int position, int anchor = -1) {
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(anchor < 0 ? position : anchor);
+    if (anchor >= 0) cursor.setPosition(position, QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+  };
+
+  // Typed before and after the break, the letters land beside the blank.
+  placeCursor(split);
+  QTest::keyClicks(area, QStringLiteral("x"));
+  placeCursor(split + 2);
+  QTest::keyClicks(area, QStringLiteral("y"));
+  QCOMPARE(area->text(), text.left(split) + QStringLiteral("x y") + text.mid(split + 1));
+  QCOMPARE(w.EditField2->text(), QStringLiteral("3000"));
+  // Backspace after the break removes the blank: two words become one.
+  placeCursor(split + 2);
+  QTest::keyClick(area, Qt::Key_Backspace);
+  QCOMPARE(area->text(), text.left(split) + QStringLiteral("xy") + text.mid(split + 1));
+  QCOMPARE(w.EditField2->text(), QStringLiteral("2999"));
+  area->undo();
+  area->undo();
+  area->undo();
+  QCOMPARE(area->text(), text);
+
+  // Copied across the break, the blank is copied.
+  placeCursor(split + 4, split - 4);
+  area->copy();
+  QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(split - 4, 8));
+  // Pasted: its line ends are line ends, its blanks blanks, however long;
+  // one step to undo.
+  const QString pasted = QStringLiteral("p\r\nq ") + line;
+  QGuiApplication::clipboard()->setText(pasted);
+  placeCursor(0);
+  area->paste();
+  QCOMPARE(area->text(), QStringLiteral("p\nq ") + line + text);
+  QCOMPARE(mainWindow().Regionwithnames, 6000);
+  area->undo();
+  QCOMPARE(area->text(), text);
+  // Deleting a stretch over several breaks and undoing it.
+  placeCursor(3 * km::NamesTextArea::kLongParagraph, 3);
+  QTest::keyClick(area, Qt::Key_Delete);
+  QCOMPARE(area->text(), text.left(3) + text.mid(3 * km::NamesTextArea::kLongParagraph));
+  area->undo();
+  QCOMPARE(area->text(), text);
+  QCOMPARE(mainWindow().SampleCDNames, text.toStdString());
 }
 
 void NamingWindowTest::reopeningShowsTheNamesList() {
