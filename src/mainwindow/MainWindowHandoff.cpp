@@ -13,6 +13,7 @@
 #include "app/App.h"
 #include "app/DesktopEntry.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/ShortName.h"
 #include "ui/PathText.h"
 
 namespace km {
@@ -81,7 +82,8 @@ void MainWindow::btnToLoopmere_Action(QPushButton*) {
 
     // Program and arguments are passed as they are, never through a shell.
     if (!QProcess::startDetached(command.program, command.arguments)) {
-      reportHandOffFailure(*this, cannotStartText() + QStringLiteral(" (") + command.program + QLatin1Char(')'));
+      const QString program = QString::fromStdString(shortenedName(command.program.toStdString()));
+      reportHandOffFailure(*this, cannotStartText() + QStringLiteral(" (") + program + QLatin1Char(')'));
       return;
     }
     // The program ends through the window's close, which saves the settings.
