@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
@@ -20,6 +21,7 @@
 #include "app/App.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
+#include "naming/NamesList.h"
 #include "naming/gui/NamesTextArea.h"
 #include "naming/gui/dlgSampleCD.h"
 #include "session/FileTypes.h"
@@ -136,6 +138,7 @@ class NamingWindowTest : public QObject {
   void aLongFileNameIsShortenedInTheMessage();
   void editsKeepTheLineEndsAroundThem();
   void aLongLineEditsAsItStands();
+  void manyEditsKeepTheTextInStepWithTheEditor();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
 
@@ -565,6 +568,61 @@ void NamingWindowTest::aLongLineEditsAsItStands() {
   area->undo();
   QCOMPARE(area->text(), text);
   QCOMPARE(mainWindow().SampleCDNames, text.toStdString());
+}
+
+void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
+  dlgSampleCD& w = openNaming();
+  km::NamesTextArea* area = w.EditField1;
+  // Long lines with CR LF and LF line ends; edits, pastes and undos chosen
+  // by a fixed seed.
+  QString text;
+  for (int i = 0; i < 2500; ++i)
+    text += QStringLiteral("n%1").arg(i) + (i % 700 == 699 ? QStringLiteral("\r\n") : i % 900 == 899 ? QStringLiteral("\n") : QStringLiteral(" "));
+  area->setText(text);
+  // What the editor shows, every break read as held: a break marked as a
+  // blank is a blank, any other a line end.
+  auto inStep = [&] {
+    QString held = area->text();
+    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor all(area->document());
+    all.select(QTextCursor::Document);
+    QString shown = all.selectedText();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      if (shown[i] != QChar::ParagraphSeparator) continue;
+      const QTextBlock next = area->document()->findBlock(static_cast<int>(i + 1));
+      shown[i] = next.blockFormat().boolProperty(QTextFormat::UserProperty + 1) ? QLatin1Char(' ') : QLatin1Char('\n');
+    }
+    return held == shown && mainWindow().SampleCDNames == km::trimWhite(area->text().toStdString());
+  };
+  QVERIFY(inStep());
+  QRandomGenerator random(20261226);
+  for (int step = 0; step < 400; ++step) {
+    const int length = area->document()->characterCount() - 1;
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(random.bounded(length + 1));
+    if (random.bounded(4) == 0)
+      cursor.setPosition(std::min(length, cursor.position() + random.bounded(9000)), QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+    switch (random.bounded(7)) {
+      case 0: QTest::keyClicks(area, QStringLiteral("x")); break;
+      case 1: QTest::keyClicks(area, QStringLiteral(" ")); break;
+      case 2: QTest::keyClick(area, Qt::Key_Backspace); break;
+      case 3: QTest::keyClick(area, Qt::Key_Delete); break;
+      case 4:
+        QGuiApplication::clipboard()->setText(text.mid(random.bounded(text.size()), random.bounded(6000)));
+        area->paste();
+        break;
+      case 5: area->undo(); break;
+      default: area->redo(); break;
+    }
+    QVERIFY2(inStep(), qPrintable(QStringLiteral("step %1").arg(step)));
+  }
+  // Undone to the start, the text is the text set again. (A CR LF that an
+  // edit removed comes back as the line end the editor makes, LF.)
+  while (area->document()->isUndoAvailable()) area->undo();
+  QString expected = text;
+  QCOMPARE(area->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+           expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void NamingWindowTest::reopeningShowsTheNamesList() {
