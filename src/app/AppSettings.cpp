@@ -1,6 +1,6 @@
 // The settings store: QSettings over an INI file in the XDG config folder.
-// Keys are lower-cased, so the case of a key's name never matters; values are
-// stored as text. A store is opened for each request: QSettings shares the
+// Keys are written lower-cased and read in that spelling or in the caller's
+// (the lower-cased one first); values are stored as text. A store is opened for each request: QSettings shares the
 // parsed file between instances and reads it again only when it changed.
 //
 // The settings file is used only when it is a regular file, or a link that
@@ -104,7 +104,9 @@ QString App::LoadKeyUserDefaults(const QString& key) {
   const std::optional<QString> file = settingsFile(false);
   if (!file) return {};
   QSettings store(*file, QSettings::IniFormat);
-  const QVariant value = store.value(storedKey);
+  // A key written by hand as the documentation spells it ("UpdateCheckURL")
+  // counts too; the lower-cased one that the program writes wins.
+  const QVariant value = store.contains(storedKey) || !store.contains(key) ? store.value(storedKey) : store.value(key);
   // Only text counts; a list ("1, 2") or any other stored type is unreadable
   // and so counts as not set.
   if (value.typeId() != QMetaType::QString) return {};

@@ -48,10 +48,19 @@ std::string regionWord(const std::string& SampleCDNames, int64_t n) {
 }
 
 std::string sanitizeRegionWord(const std::string& word) {
-  std::string out = word;
-  for (char& c : out) {
-    auto u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || u < 32 || u == 127) c = '_';
+  std::string out;
+  out.reserve(word.size());
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 32 || u == 127) {
+      out.push_back('_');
+    } else if (u == 0xC2 && i + 1 < word.size() && (static_cast<unsigned char>(word[i + 1]) & 0xE0) == 0x80) {
+      out.push_back('_');  // U+0080 .. U+009F, the C1 control characters, two bytes in UTF-8
+      ++i;
+    } else {
+      out.push_back(c);
+    }
   }
   if (!out.empty() && out[0] == '.') out[0] = '_';
   return out;

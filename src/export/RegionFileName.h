@@ -16,8 +16,9 @@ std::string formatRegionNumber(int64_t n);
 // Word n (counted from 1) of the names list split at single blanks; empty
 // when the list has no such field.
 std::string regionWord(const std::string& SampleCDNames, int64_t n);
-// A word made safe as part of a file name: every "/" and "\", every character
-// below code 32 and code 127, and a leading "." become "_".
+// A word (UTF-8) made safe as part of a file name: every "/" and "\\", every
+// character below code 32, code 127, the codes 128 to 159 (control
+// characters) and a leading "." become "_".
 std::string sanitizeRegionWord(const std::string& word);
 
 // The full native path of region n's file.

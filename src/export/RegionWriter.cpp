@@ -8,13 +8,15 @@
 #include "platform/SafeFileWriter.h"
 #include "export/WavHeader.h"
 #include "export/WavToolSupport.h"
+#include "platform/ShortName.h"
 
 namespace km {
 namespace {
 
+// The file's name as a message shows it.
 std::string nameOf(const std::string& path) {
   auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return shortenedName(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 WriteResult failure(const std::string& path, std::string message) {
@@ -46,8 +48,7 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
   const std::string name = nameOf(path);
   if (!model.hasBuffer() || startByte < 0 || endByte <= startByte || endByte > model.bufferSize())
     return {WriteResult::Status::NotWritten, path, {}};
-  if (sameFile(path, model.longfilename))
-    return failure(path, "Sorry, " + name + " would replace the session file. It was not written.");
+  if (sameFile(path, model.longfilename)) return failure(path, sessionFileRefusal(name));
 
   const int64_t n = endByte - startByte;
   const int64_t riffSize = pcmRiffSize(n);

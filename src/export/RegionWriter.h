@@ -55,6 +55,7 @@ struct WriteResult {
 // committed as soon as it is complete.
 using CommitGate = std::function<bool(const std::function<bool()>& commit)>;
 
+
 // Writes bytes [startByte, endByte) of the session buffer to `path` with the
 // given bits-per-sample field, faded with `fade` when it is on. An empty or
 // out-of-range span writes nothing, and so does a file that `gate` does not

@@ -14,22 +14,13 @@ FileCheck checkToolTarget(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return FileCheck::Missing;
   if (S_ISDIR(st.st_mode)) return FileCheck::Folder;
   if (!S_ISREG(st.st_mode)) return FileCheck::NotRegular;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
-    return FileCheck::Locked;
+  if (ownerMadeUnwritable(path) || ::access(path.c_str(), W_OK) != 0) return FileCheck::Locked;
   return FileCheck::Ok;
 }
 
 bool folderWritable(const std::string& path) {
   std::string folder = folderOf(path);
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  if (a == b) return true;
-  struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool rewriteThroughTemp(const std::string& path, FileStream& original,
@@ -45,8 +36,8 @@ bool rewriteThroughTemp(const std::string& path, FileStream& original,
   SafeFileWriter out(target);
   if (!out.begin()) return false;
   if (!fill(out)) return false;
-  if (!out.setMode(st.st_mode & 07777)) return false;
-  // The file keeps its owner where the process may give it (as root); a
+  // The writer gives the new file the old one's permission bits. The file
+  // keeps its owner where the process may give it (as root); a
   // refusal leaves the new file this process's, which is no failure.
   if (::fchown(out.stream().fd(), st.st_uid, st.st_gid) != 0) {
   }

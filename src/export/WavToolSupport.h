@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/FileRef.h"
 #include "platform/FileStream.h"
 #include "platform/SafeFileWriter.h"
 
@@ -13,20 +14,17 @@ namespace km {
 
 enum class FileCheck { Ok, NoPath, Missing, Folder, NotRegular, Locked };
 
-// Whether a tool may work on the file at `path`. Locked means that nobody may
-// write it (no write permission bit at all) or this process may not.
+// Whether a tool may work on the file at `path`. Locked means that its owner
+// made it unwritable (see SafeFileWriter) or this process may not write it.
 FileCheck checkToolTarget(const std::string& path);
 
 // True when the folder of `path` lets this process create and rename files.
 bool folderWritable(const std::string& path);
 
-// True when both paths name the same file: the same text, or the same file
-// system object once links are followed. False when either is empty.
-bool sameFile(const std::string& a, const std::string& b);
 
 // Rewrites the file at `path`: `fill` writes the complete new contents into
-// the temporary file, which then takes the old file's permission bits and
-// replaces it. The old file stays as it was when `fill` or any step fails.
+// the temporary file, which then takes the old file's permission bits (and
+// owner, where the process may give it) and replaces it. The old file stays as it was when `fill` or any step fails.
 bool rewriteThroughTemp(const std::string& path, FileStream& original,
                         const std::function<bool(SafeFileWriter& out)>& fill);
 

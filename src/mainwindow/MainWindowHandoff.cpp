@@ -2,7 +2,8 @@
 // companion looping program and ends this program. On the way it offers to
 // write the regions first and, once every region is written, to move the
 // session file to the Trash, so that the companion sees only the single
-// files in that folder.
+// files in that folder. A write of the regions that does not write them all
+// ends the hand-off there.
 
 #include <QFile>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include "app/App.h"
 #include "app/DesktopEntry.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/ShortName.h"
 #include "ui/PathText.h"
 
 namespace km {
@@ -71,12 +73,17 @@ void MainWindow::btnToLoopmere_Action(QPushButton*) {
     } else if (askQuestion(QStringLiteral("Create single files before exporting to Loopmere?"),
                            QStringLiteral("Create single files?"))) {
       ExportCodeAllRegions();
+      // A write that failed or was cancelled ends the hand-off: the failure
+      // is on screen, the session stays loaded, nothing is trashed or
+      // handed over, and the question is not asked again.
+      if (!session.schonexportiert) return;
       continue;
     }
 
     // Program and arguments are passed as they are, never through a shell.
     if (!QProcess::startDetached(command.program, command.arguments)) {
-      reportHandOffFailure(*this, cannotStartText() + QStringLiteral(" (") + command.program + QLatin1Char(')'));
+      const QString program = QString::fromStdString(shortenedName(command.program.toStdString()));
+      reportHandOffFailure(*this, cannotStartText() + QStringLiteral(" (") + program + QLatin1Char(')'));
       return;
     }
     // The program ends through the window's close, which saves the settings.

@@ -30,4 +30,8 @@ class FileRef {
   std::string path_;
 };
 
+// True when both paths name the same file: the same text, or the same file
+// system object once links are followed. False when either is empty.
+bool sameFile(const std::string& a, const std::string& b);
+
 }  // namespace km

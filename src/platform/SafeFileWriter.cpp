@@ -47,7 +47,14 @@ pid_t writerOf(std::string_view name) {
 // True unless the system says that no process of this id exists.
 bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
+bool isUnwritableFile(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
+
 }  // namespace
+
+bool ownerMadeUnwritable(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && isUnwritableFile(st);
+}
 
 void removeStaleTemporaries(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
@@ -91,6 +98,7 @@ bool SafeFileWriter::fail(int err) {
 bool SafeFileWriter::begin() {
   if (file_.isOpen() || committed_) return false;
   if (target_.empty() || target_.back() == '/') return fail(EINVAL);
+  if (ownerMadeUnwritable(target_)) return fail(EACCES);
   std::string folder = folderOf(target_);
   // The program clears a folder of stale temporary files once: a sweep reads
   // the whole folder, which costs too much before every region file, and the
@@ -133,14 +141,14 @@ bool SafeFileWriter::append(const void* src, int64_t count) {
   return true;
 }
 
-bool SafeFileWriter::setMode(unsigned mode) {
-  if (!file_.isOpen()) return fail(EBADF);
-  if (::fchmod(file_.fd(), static_cast<mode_t>(mode & 07777)) != 0) return fail(errno);
-  return true;
-}
-
 bool SafeFileWriter::commit(bool sync) {
   if (!file_.isOpen()) return fail(EBADF);
+  // The file at the target as it is now: it may have changed since begin().
+  struct stat st;
+  if (::stat(target_.c_str(), &st) == 0) {
+    if (isUnwritableFile(st)) return fail(EACCES);
+    if (S_ISREG(st.st_mode) && ::fchmod(file_.fd(), st.st_mode & 07777) != 0) return fail(errno);
+  }
   if (sync && ::fsync(file_.fd()) != 0) return fail(errno);
   // close() reports delayed write errors on some file systems.
   int fd = file_.release();
@@ -157,6 +165,10 @@ void SafeFileWriter::abort() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+}
+
+std::string sessionFileRefusal(const std::string& name) {
+  return "Sorry, " + name + " would replace the session file. It was not written.";
 }
 
 }  // namespace km

@@ -4,6 +4,11 @@
 // target at the end. A failure at any step removes the temporary file and
 // leaves whatever stood at the target untouched.
 //
+// A file that stands at the target is replaced only while its owner may write
+// it: one whose owner-write bit is clear is refused (EACCES), at the start and
+// again just before the rename. The new file takes the permission bits of the
+// file it replaces; a new target gets 0666 less the umask.
+//
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
 // under an exclusive lock while it is written, so that one left behind by a
 // program that was killed can be told from one in use: the program's first
@@ -26,16 +31,17 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   // Creates the temporary file (new, exclusive, mode 0666 less the umask),
-  // after removing stale ones of this folder on the program's first write there.
+  // after removing stale ones of this folder on the program's first write
+  // there. Fails with EACCES, creating nothing, for a target made unwritable.
   bool begin();
   // Appends at the end of what was written so far.
   bool append(const void* src, int64_t count);
   // The temporary file, open for reading and writing, for fix-ups in place.
   FileStream& stream() { return file_; }
-  // Gives the finished file these permission bits instead of the default ones.
-  bool setMode(unsigned mode);
-  // Closes the temporary file (optionally after fsync) and renames it over the
-  // target. On failure the temporary file is removed.
+  // Gives the temporary file the permission bits of the file at the target
+  // (when one is there), closes it (optionally after fsync) and renames it
+  // over the target. On failure, and for a target made unwritable meanwhile,
+  // the temporary file is removed.
   bool commit(bool sync = false);
   // Removes the temporary file; nothing reaches the target.
   void abort();
@@ -54,6 +60,10 @@ class SafeFileWriter {
   bool committed_ = false;
 };
 
+// True when a regular file stands at `path` (links followed) whose owner has
+// taken away its own write permission: such a file is never replaced.
+bool ownerMadeUnwritable(const std::string& path);
+
 // Removes the temporary files in `folder` left by programs that no longer
 // run (see above).
 void removeStaleTemporaries(const std::string& folder);
@@ -62,5 +72,9 @@ void removeStaleTemporaries(const std::string& folder);
 std::string folderOf(const std::string& path);
 // Text of an errno value for messages.
 std::string errorText(int err);
+
+// What the user is told when a file named `name` would be written over the
+// session file (every writer refuses that, through links too).
+std::string sessionFileRefusal(const std::string& name);
 
 }  // namespace km

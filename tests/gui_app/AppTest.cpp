@@ -246,8 +246,12 @@ void AppTest::settingsRead_data() {
   QTest::newRow("number too large") << true << QByteArray("xxlzoom=99999999999999999999\n") << false << false << false;
   QTest::newRow("list value") << true << QByteArray("xxlzoom=1, 2\n") << false << false << false;
   QTest::newRow("blanks around") << true << QByteArray("xxlzoom=\" 7 \"\n") << false << false << true;
-  // Keys are stored lower-cased; an entry in another case is another key.
-  QTest::newRow("wrong-case keys") << true << QByteArray("SoundOnOff=1\nXXLZoom=1\n") << false << false << false;
+  // Keys are stored lower-cased and read in that spelling or as the program
+  // names them; the lower-cased one wins. Any other spelling is another key.
+  QTest::newRow("keys as named") << true << QByteArray("SoundOnOff=1\nXXLZoom=1\n") << false << true << true;
+  QTest::newRow("both spellings")
+      << true << QByteArray("SoundOnOff=1\nsoundonoff=0\nXXLZoom=0\nxxlzoom=1\n") << false << false << true;
+  QTest::newRow("other spellings") << true << QByteArray("SOUNDONOFF=1\nXxlZoom=1\n") << false << false << false;
 }
 
 void AppTest::settingsRead() {
@@ -335,6 +339,13 @@ void AppTest::siteAndCompanionSettings_data() {
   QTest::newRow("not the root page") << QByteArray("makersiteurl=https://other.example.net/x\n") << site << companion;
   QTest::newRow("no address") << QByteArray("makersiteurl=javascript:alert(1)\n") << site << companion;
   QTest::newRow("blank companion") << QByteArray("loopmerebundleid=\" \"\n") << site << companion;
+  // Written by hand as the README spells them.
+  QTest::newRow("keys as documented")
+      << QByteArray("MakerSiteURL=https://other.example.net/\nLoopmereBundleID=net.example.Loop\n")
+      << QStringLiteral("https://other.example.net/") << QStringLiteral("net.example.Loop");
+  QTest::newRow("lower-cased key first")
+      << QByteArray("LoopmereBundleID=net.example.Other\nloopmerebundleid=net.example.Loop\n") << site
+      << QStringLiteral("net.example.Loop");
 }
 
 void AppTest::siteAndCompanionSettings() {

@@ -187,6 +187,8 @@ class HandOffTest : public QObject {
   void folderArrivesAsOneArgument_data();
   void folderArrivesAsOneArgument();
   void trashOnlyAfterACompleteExport();
+  void aWriteThatDoesNotFinishEndsTheHandOff_data();
+  void aWriteThatDoesNotFinishEndsTheHandOff();
   void alreadyWrittenAsksForTheTrashAtOnce();
   void settingsAreSavedBeforeTheProgramEnds();
   void missingCompanionOrSessionDoesNothing();
@@ -229,25 +231,8 @@ void HandOffTest::trashOnlyAfterACompleteExport() {
   const int64_t regions = c.w().regions.count();
   QVERIFY(regions >= 2);
 
-  // First a write that is cancelled after its first region: not every
-  // region was written, so the next pass asks to write again, not to trash.
-  Answers answers;
-  answers.replies = {true, false};
-  answers.attach(c.w());
-  QTimer::singleShot(0, &c.w(), [&] { c.w().PushButton5->click(); });
-  c.w().btnToLoopmere->click();
-  QCOMPARE(answers.asked, (QStringList{kCreateTitle, kCreateTitle}));
-  QVERIFY(!c.w().session.schonexportiert);
-  QCOMPARE(c.companion.arguments(), QStringList{c.handedOver()});
-  QVERIFY(QFile::exists(c.session));
-  QVERIFY(!QFile::exists(c.companion.trash()));
-
-  // Then Yes, Yes: every region written, the session file in the Trash
-  // (file and info entry), and still the session's folder handed over.
-  QDir(c.companion.recordDir()).removeRecursively();
-  QDir().mkpath(c.companion.recordDir());
-  c.window = std::make_unique<LoadedWindow>();
-  QVERIFY(c.load());
+  // Yes, Yes: every region written, the session file in the Trash (file and
+  // info entry), and still the session's folder handed over.
   Answers yes;
   yes.replies = {true, true};
   yes.attach(c.w());
@@ -261,6 +246,47 @@ void HandOffTest::trashOnlyAfterACompleteExport() {
   QVERIFY2(info.contains("[Trash Info]") && info.contains("Path="), info.constData());
   QCOMPARE(c.companion.arguments(), QStringList{c.handedOver()});
   QVERIFY(!c.w().isVisible());
+}
+
+void HandOffTest::aWriteThatDoesNotFinishEndsTheHandOff_data() {
+  QTest::addColumn<bool>("cancel");
+  QTest::newRow("a region cannot be written") << false;
+  QTest::newRow("the write is cancelled") << true;
+}
+
+void HandOffTest::aWriteThatDoesNotFinishEndsTheHandOff() {
+  QFETCH(bool, cancel);
+  Scene c(QStringLiteral("take"));
+  QVERIFY(c.load());
+  QVERIFY(c.w().regions.count() >= 2);
+  // A folder where the second region file goes: its rename fails.
+  const QString second = QDir(c.folder).filePath(QStringLiteral("session_002.wav"));
+  if (!cancel) QVERIFY(QDir().mkpath(second));
+  Answers answers;
+  answers.replies = {true, true, true};  // Yes to every question asked
+  answers.attach(c.w());
+  if (cancel) QTimer::singleShot(0, &c.w(), [&] { c.w().PushButton5->click(); });
+  c.w().btnToLoopmere->click();
+  QCoreApplication::processEvents();
+
+  QCOMPARE(answers.asked, QStringList{kCreateTitle});  // asked once, not again
+  QVERIFY(!c.w().session.schonexportiert);
+  auto* failure = c.w().findChild<QMessageBox*>(QStringLiteral("exportFailureMessage"));
+  QCOMPARE(failure != nullptr, !cancel);
+  QCOMPARE(c.w().findChildren<QMessageBox*>().size(), failure ? 1 : 0);
+  if (failure) {
+    QVERIFY2(failure->text().startsWith(QLatin1String("Sorry, could not write session_002.wav")),
+             qPrintable(failure->text()));
+    failure->close();
+  }
+  // The program goes on with its session; nothing went to the Trash or to
+  // the companion.
+  QVERIFY(c.w().isVisible());
+  QVERIFY(c.w().session.isLoaded());
+  QVERIFY(QFile::exists(c.session));
+  QVERIFY(!QFile::exists(c.companion.trash()));
+  QVERIFY(!c.companion.ran());
+  QCOMPARE(ScopedConfigHome::stored(QStringLiteral("XXLZoom")), QStringLiteral("<none>"));
 }
 
 void HandOffTest::alreadyWrittenAsksForTheTrashAtOnce() {

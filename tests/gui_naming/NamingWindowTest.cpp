@@ -3,19 +3,25 @@
 // its text, and the words reaching the region boxes and the files that
 // "Write regions" writes.
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
+#include "naming/NamesList.h"
 #include "naming/gui/NamesTextArea.h"
 #include "naming/gui/dlgSampleCD.h"
 #include "session/FileTypes.h"
@@ -76,6 +82,29 @@ void answerMessageBox(QString* text) {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       *text = box->text();
       box->accept();
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(10);
+}
+
+// Answers every message box that comes up until the naming window's own
+// message has been shown: a question (the save dialog's "replace?") with Yes,
+// any other box with OK. Keeps the texts, in order.
+void answerMessageBoxes(QStringList* texts) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, texts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || (!texts->isEmpty() && texts->constLast() == box->text())) return;
+    *texts << box->text();
+    const bool last = box->objectName() == QLatin1String("namesFileMessage");
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+      yes->click();
+    else
+      box->accept();
+    if (last) {
+      timer->stop();  // deleted only once the event loop gets back to where it was made
       timer->deleteLater();
     }
   });
@@ -104,7 +133,12 @@ class NamingWindowTest : public QObject {
   void clearAndConversions();
   void namesFileThroughTheDialogs();
   void aFileThatCannotBeReadIsReported();
+  void aNamesFileOverTheLimitIsRefused();
+  void theSessionFileIsNeverSavedOver();
+  void aLongFileNameIsShortenedInTheMessage();
   void editsKeepTheLineEndsAroundThem();
+  void aLongLineEditsAsItStands();
+  void manyEditsKeepTheTextInStepWithTheEditor();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
 
@@ -376,6 +410,83 @@ void NamingWindowTest::aFileThatCannotBeReadIsReported() {
   QFile::remove(pipe);
 }
 
+void NamingWindowTest::aNamesFileOverTheLimitIsRefused() {
+  dlgSampleCD& w = openNaming();
+  w.EditField1->setText(QStringLiteral("kept words"));
+  // One line of words: exactly the limit loads, one byte more does not.
+  QByteArray words;
+  while (words.size() < (1 << 20)) words += "c#3 ";
+  words.truncate(1 << 20);
+  const QString atLimit = QDir(dir_.path()).filePath(QStringLiteral("limit.txt"));
+  const QString big = QDir(dir_.path()).filePath(QStringLiteral("big.txt"));
+  for (const auto& [path, bytes] : {std::pair{atLimit, words}, std::pair{big, words + words}}) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+
+  QString message;
+  answerMessageBox(&message);
+  answerFileDialog(big);
+  w.PushButton3->click();
+  QCOMPARE(message,
+           QStringLiteral("Sorry, big.txt is larger than 1 MiB, the limit for a names file. It was not loaded."));
+  QCOMPARE(mainWindow().StaticText1->text(), message);
+  QCOMPARE(w.EditField1->text(), QStringLiteral("kept words"));
+  QCOMPARE(mainWindow().SampleCDNames, std::string("kept words"));
+
+  answerFileDialog(atLimit);
+  w.PushButton3->click();
+  QCOMPARE(w.EditField1->text(), QString::fromLatin1(words));
+  QCOMPARE(w.EditField2->text(), QString::number((1 << 20) / 4));
+  QFile::remove(atLimit);
+  QFile::remove(big);
+}
+
+void NamingWindowTest::theSessionFileIsNeverSavedOver() {
+  loadSession();
+  dlgSampleCD& w = openNaming();
+  w.EditField1->setText(QStringLiteral("c3 d3 e3"));
+  const QByteArray session = fileBytes(wav_);
+  const QString link = QDir(dir_.path()).filePath(QStringLiteral("link.txt"));
+  const QString hard = QDir(dir_.path()).filePath(QStringLiteral("hard.txt"));
+  QVERIFY(QFile::link(wav_, link));
+  QCOMPARE(::link(QFile::encodeName(wav_).constData(), QFile::encodeName(hard).constData()), 0);
+  for (const QString& target : {wav_, link, hard}) {
+    QStringList messages;
+    answerMessageBoxes(&messages);
+    answerFileDialog(target);
+    w.PushButton4->click();
+    QVERIFY2(!messages.isEmpty(), qPrintable(target));
+    const QString refusal = QStringLiteral("Sorry, ") + QFileInfo(target).fileName() +
+                            QStringLiteral(" would replace the session file. It was not written.");
+    QCOMPARE(messages.constLast(), refusal);
+    QCOMPARE(fileBytes(wav_), session);
+  }
+  QVERIFY(QFileInfo(link).isSymLink());
+  QCOMPARE(fileBytes(hard), session);
+  QFile::remove(link);
+  QFile::remove(hard);
+}
+
+void NamingWindowTest::aLongFileNameIsShortenedInTheMessage() {
+  loadSession();
+  dlgSampleCD& w = openNaming();
+  // The first region's file name is too long for the file system.
+  const QString word(5000, QLatin1Char('a'));
+  typeInto(w, word + QStringLiteral(" d3 e3"));
+  w.PushButton1->click();
+  QVERIFY(writeRegions().isEmpty());
+  auto* box = mainWindow().findChild<QMessageBox*>(QStringLiteral("exportFailureMessage"));
+  QVERIFY(box);
+  const QString text = box->text();
+  QVERIFY2(text.startsWith(QStringLiteral("Sorry, could not write session_001_aaaa")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("aaaa\u2026aaaa")) && text.endsWith(QStringLiteral("aaaa.wav")), qPrintable(text));
+  QVERIFY(text.size() < 100);
+  QVERIFY(box->sizeHint().width() <= box->screen()->availableGeometry().width());
+  box->close();
+  openNaming().PushButton2->click();  // "Clear": no long word for the cases after this one
+}
+
 void NamingWindowTest::editsKeepTheLineEndsAroundThem() {
   dlgSampleCD& w = openNaming();
   w.EditField1->setText(QStringLiteral("a\r\nb\rc\nd\u00A0e"));
@@ -395,6 +506,123 @@ void NamingWindowTest::editsKeepTheLineEndsAroundThem() {
   w.EditField1->undo();
   QCOMPARE(w.EditField1->text(), QStringLiteral("abB\rc\nd\u00A0e"));
   QCOMPARE(mainWindow().SampleCDNames, std::string("abB\rc\nd\u00A0e"));
+}
+
+void NamingWindowTest::aLongLineEditsAsItStands() {
+  dlgSampleCD& w = openNaming();
+  km::NamesTextArea* area = w.EditField1;
+  // 3000 words on one line, then a CR LF and one more word.
+  QString line;
+  for (int i = 0; i < 3000; ++i) line += QStringLiteral("w%1 ").arg(i, 4, 10, QLatin1Char('0'));
+  line.chop(1);
+  const QString text = line + QStringLiteral("\r\ntail");
+  area->setText(text);
+  QCOMPARE(area->text(), text);
+  QCOMPARE(w.EditField2->text(), QStringLiteral("3000"));  // a line end separates no words
+  // The editor shows the long line in pieces, each break one of its blanks.
+  QVERIFY(area->document()->blockCount() > 4);
+  const int split = area->document()->firstBlock().length() - 1;  // a blank, shown as a break
+  QCOMPARE(text[split], QLatin1Char(' '));
+  auto placeCursor = [&](int position, int anchor = -1) {
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(anchor < 0 ? position : anchor);
+    if (anchor >= 0) cursor.setPosition(position, QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+  };
+
+  // Typed before and after the break, the letters land beside the blank.
+  placeCursor(split);
+  QTest::keyClicks(area, QStringLiteral("x"));
+  placeCursor(split + 2);
+  QTest::keyClicks(area, QStringLiteral("y"));
+  QCOMPARE(area->text(), text.left(split) + QStringLiteral("x y") + text.mid(split + 1));
+  QCOMPARE(w.EditField2->text(), QStringLiteral("3000"));
+  // Backspace after the break removes the blank: two words become one.
+  placeCursor(split + 2);
+  QTest::keyClick(area, Qt::Key_Backspace);
+  QCOMPARE(area->text(), text.left(split) + QStringLiteral("xy") + text.mid(split + 1));
+  QCOMPARE(w.EditField2->text(), QStringLiteral("2999"));
+  area->undo();
+  area->undo();
+  area->undo();
+  QCOMPARE(area->text(), text);
+
+  // Copied across the break, the blank is copied.
+  placeCursor(split + 4, split - 4);
+  area->copy();
+  QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(split - 4, 8));
+  // Pasted: its line ends are line ends, its blanks blanks, however long;
+  // one step to undo.
+  const QString pasted = QStringLiteral("p\r\nq ") + line;
+  QGuiApplication::clipboard()->setText(pasted);
+  placeCursor(0);
+  area->paste();
+  QCOMPARE(area->text(), QStringLiteral("p\nq ") + line + text);
+  QCOMPARE(mainWindow().Regionwithnames, 6000);
+  area->undo();
+  QCOMPARE(area->text(), text);
+  // Deleting a stretch over several breaks and undoing it.
+  placeCursor(3 * km::NamesTextArea::kLongParagraph, 3);
+  QTest::keyClick(area, Qt::Key_Delete);
+  QCOMPARE(area->text(), text.left(3) + text.mid(3 * km::NamesTextArea::kLongParagraph));
+  area->undo();
+  QCOMPARE(area->text(), text);
+  QCOMPARE(mainWindow().SampleCDNames, text.toStdString());
+}
+
+void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
+  dlgSampleCD& w = openNaming();
+  km::NamesTextArea* area = w.EditField1;
+  // Long lines with CR LF and LF line ends; edits, pastes and undos chosen
+  // by a fixed seed.
+  QString text;
+  for (int i = 0; i < 2500; ++i)
+    text += QStringLiteral("n%1").arg(i) + (i % 700 == 699 ? QStringLiteral("\r\n") : i % 900 == 899 ? QStringLiteral("\n") : QStringLiteral(" "));
+  area->setText(text);
+  // What the editor shows, every break read as held: a break marked as a
+  // blank is a blank, any other a line end.
+  auto inStep = [&] {
+    QString held = area->text();
+    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor all(area->document());
+    all.select(QTextCursor::Document);
+    QString shown = all.selectedText();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      if (shown[i] != QChar::ParagraphSeparator) continue;
+      const QTextBlock next = area->document()->findBlock(static_cast<int>(i + 1));
+      shown[i] = next.blockFormat().boolProperty(QTextFormat::UserProperty + 1) ? QLatin1Char(' ') : QLatin1Char('\n');
+    }
+    return held == shown && mainWindow().SampleCDNames == km::trimWhite(area->text().toStdString());
+  };
+  QVERIFY(inStep());
+  QRandomGenerator random(20261226);
+  for (int step = 0; step < 400; ++step) {
+    const int length = area->document()->characterCount() - 1;
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(random.bounded(length + 1));
+    if (random.bounded(4) == 0)
+      cursor.setPosition(std::min(length, cursor.position() + random.bounded(9000)), QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+    switch (random.bounded(7)) {
+      case 0: QTest::keyClicks(area, QStringLiteral("x")); break;
+      case 1: QTest::keyClicks(area, QStringLiteral(" ")); break;
+      case 2: QTest::keyClick(area, Qt::Key_Backspace); break;
+      case 3: QTest::keyClick(area, Qt::Key_Delete); break;
+      case 4:
+        QGuiApplication::clipboard()->setText(text.mid(random.bounded(text.size()), random.bounded(6000)));
+        area->paste();
+        break;
+      case 5: area->undo(); break;
+      default: area->redo(); break;
+    }
+    QVERIFY2(inStep(), qPrintable(QStringLiteral("step %1").arg(step)));
+  }
+  // Undone to the start, the text is the text set again. (A CR LF that an
+  // edit removed comes back as the line end the editor makes, LF.)
+  while (area->document()->isUndoAvailable()) area->undo();
+  QString expected = text;
+  QCOMPARE(area->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+           expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void NamingWindowTest::reopeningShowsTheNamesList() {

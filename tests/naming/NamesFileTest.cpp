@@ -114,5 +114,32 @@ TEST(NamesFile, FailuresAreReported) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("no such folder")));
 }
 
+TEST(NamesFile, TheSessionFileIsNeverWrittenThroughAnyPath) {
+  test::TempDir dir;
+  const Bytes session(64, 7);
+  const std::string sessionPath = dir.write("take.wav", session);
+  std::filesystem::create_symlink(sessionPath, dir.file("link.txt"));
+  std::filesystem::create_hard_link(sessionPath, dir.file("hard.txt"));
+  for (const char* name : {"take.wav", "link.txt", "hard.txt"}) {
+    const NamesFileResult r = writeNamesFile(dir.file(name), "c3 d3", sessionPath);
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_EQ(r.error, std::string("Sorry, ") + name + " would replace the session file. It was not written.");
+  }
+  EXPECT_EQ(fileBytes(sessionPath), session);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
+  EXPECT_TRUE(writeNamesFile(dir.file("Names.txt"), "c3 d3", sessionPath).ok);  // any other file is written
+}
+
+TEST(NamesFile, FilesOverOneMebibyteAreNotRead) {
+  test::TempDir dir;
+  const NamesFileResult atLimit = readNamesFile(dir.write("limit.txt", Bytes(size_t{1} << 20, 'a')));
+  ASSERT_TRUE(atLimit.ok);
+  EXPECT_EQ(atLimit.text.size(), size_t{1} << 20);
+  const NamesFileResult over = readNamesFile(dir.write("over.txt", Bytes((size_t{1} << 20) + 1, 'a')));
+  EXPECT_FALSE(over.ok);
+  EXPECT_TRUE(over.text.empty());
+  EXPECT_EQ(over.error, "Sorry, over.txt is larger than 1 MiB, the limit for a names file. It was not loaded.");
+}
+
 }  // namespace
 }  // namespace km

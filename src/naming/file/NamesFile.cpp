@@ -7,16 +7,23 @@
 #include "platform/SafeFileWriter.h"
 #include "naming/Windows1252.h"
 #include "platform/FileRef.h"
+#include "platform/ShortName.h"
 
 namespace km {
 
 namespace {
 
-NamesFileResult failure(const std::string& what, const std::string& path, int err) {
+std::string nameOf(const std::string& path) { return shortenedName(FileRef(path).name()); }
+
+NamesFileResult failure(std::string message) {
   NamesFileResult result;
-  // A read that comes up short without an error code met a file that shrank.
-  result.error = "Sorry, could not " + what + " " + FileRef(path).name() + ": " + errorText(err ? err : EIO);
+  result.error = std::move(message);
   return result;
+}
+
+NamesFileResult failure(const std::string& what, const std::string& path, int err) {
+  // A read that comes up short without an error code met a file that shrank.
+  return failure("Sorry, could not " + what + " " + nameOf(path) + ": " + errorText(err ? err : EIO));
 }
 
 }  // namespace
@@ -26,6 +33,9 @@ NamesFileResult readNamesFile(const std::string& nativePath) {
   if (!file.openRead(nativePath)) return failure("read", nativePath, file.error());
   const int64_t length = file.length();
   if (length < 0) return failure("read", nativePath, file.error());
+  if (length > kNamesFileLimit)
+    return failure("Sorry, " + nameOf(nativePath) +
+                   " is larger than 1 MiB, the limit for a names file. It was not loaded.");
   try {
     std::string bytes(static_cast<size_t>(length), '\0');
     if (length > 0 && !file.readAt(0, bytes.data(), length)) return failure("read", nativePath, file.error());
@@ -38,7 +48,8 @@ NamesFileResult readNamesFile(const std::string& nativePath) {
   }
 }
 
-NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text) {
+NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const std::string& sessionPath) {
+  if (sameFile(nativePath, sessionPath)) return failure(sessionFileRefusal(nameOf(nativePath)));
   const std::string bytes = encodeWindows1252(text);
   SafeFileWriter writer(nativePath);
   if (!writer.begin() || !writer.append(bytes.data(), static_cast<int64_t>(bytes.size())) || !writer.commit())

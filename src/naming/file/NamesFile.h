@@ -4,10 +4,15 @@
 // temporary file in the same folder that is renamed over the target, so a
 // failed save leaves the old file as it was.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace km {
+
+// The largest names file that is read, in bytes (1 MiB): a longer one is
+// refused, so no window ever has to hold and lay out more text than that.
+constexpr int64_t kNamesFileLimit = int64_t{1} << 20;
 
 struct NamesFileResult {
   bool ok = false;
@@ -15,9 +20,13 @@ struct NamesFileResult {
   std::string error;  // on failure: what went wrong, for the user
 };
 
-// Reads the whole file; a file that cannot be opened or read is a failure.
+// Reads the whole file; a file that cannot be opened or read, or that is
+// larger than kNamesFileLimit, is a failure.
 NamesFileResult readNamesFile(const std::string& nativePath);
-// Writes `text` (UTF-8) as the file's whole content.
-NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text);
+// Writes `text` (UTF-8) as the file's whole content. A path that leads to the
+// session file `sessionPath` (also through a link or a hard link) is refused
+// and nothing is written.
+NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text,
+                               const std::string& sessionPath = {});
 
 }  // namespace km

@@ -5,10 +5,20 @@
 // spaces back as blanks; this control keeps the text it was given beside the
 // document and changes only the part that an edit touched, so a loaded text
 // comes back with its own line ends and no-break spaces.
+//
+// An edit costs in proportion to its own length, not to the text's: the
+// document reports where it changed, and only that span is compared and
+// carried over. The editor lays out a whole paragraph after every change in
+// it, so a long paragraph is shown as several: at a blank every few thousand
+// characters the document holds a paragraph break marked as a blank ("soft"),
+// which the held text, copying and the names list read as the blank it is.
 
 #include <QPlainTextEdit>
 #include <QString>
 #include <functional>
+#include <vector>
+
+class QMimeData;
 
 namespace km {
 
@@ -30,15 +40,29 @@ class NamesTextArea : public QPlainTextEdit {
   // Enter); true consumes the key.
   std::function<bool(const QString& key)> keyDown;
 
+  // A paragraph longer than this many characters is shown as several.
+  static constexpr qsizetype kLongParagraph = 4096;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  QMimeData* createMimeDataFromSelection() const override;
+  void insertFromMimeData(const QMimeData* source) override;
 
  private:
-  // The document changed: carry the edit over into text_.
-  void documentChanged();
+  // The document changed at `position`: `removed` characters gave way to
+  // `added`. Carries the edit over into text_.
+  void documentChanged(int position, int removed, int added);
+  // Where document position `shown` lies in text_.
+  qsizetype heldIndex(qsizetype shown) const;
+  // True when the paragraph break at document position `at` stands for a blank.
+  bool isSoftBreak(qsizetype at) const;
+  // The document's characters [from, from + count) as held text: a soft break
+  // is a blank, any other paragraph break "\n".
+  QString heldOfShown(qsizetype from, qsizetype count) const;
 
-  QString text_;   // the text as held
-  QString shown_;  // the document's text as last seen, one "\n" per line end
+  QString text_;                // the text as held
+  std::vector<qsizetype> crlf_;  // document positions of the breaks that stand for "\r\n", ascending
+  qsizetype shownLength_ = 0;   // the document's length as last seen, without its final break
   bool settingText_ = false;
 };
 

@@ -237,8 +237,9 @@ void dlgSampleCD::PushButton4_Action(QPushButton*) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("Names.txt"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const NamesFileResult written =
-      writeNamesFile(nativePath(dialog.selectedFiles().constFirst()), EditField1->text().toStdString());
+  const NamesFileResult written = writeNamesFile(nativePath(dialog.selectedFiles().constFirst()),
+                                                 EditField1->text().toStdString(),
+                                                 mainWindowPort().workspace().session.longfilename);
   if (!written.ok) report(QString::fromStdString(written.error));
 }
 

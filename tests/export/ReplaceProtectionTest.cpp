@@ -1,0 +1,151 @@
+// Every writer that replaces a file goes through the safe writer's rule: a
+// file whose owner made it unwritable stays as it is, a replaced file keeps
+// its permission bits, a new file gets the usual ones. Run as an ordinary
+// user; ./test.sh runs it so when the suite itself runs as root.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "ExportFixtures.h"
+#include "common/RecordingProgress.h"
+#include "common/TempDir.h"
+#include "export/FadeTool.h"
+#include "export/RegionWriter.h"
+#include "export/SafeFileWriter.h"
+#include "export/WavTools.h"
+#include "naming/file/NamesFile.h"
+
+namespace km {
+namespace {
+
+using test::Bytes;
+using test::WavBuilder;
+
+unsigned modeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+}
+
+unsigned currentUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return static_cast<unsigned>(mask);
+}
+
+const Bytes kSamples = test::samples16({100, -200, 300, -400, 500, -600, 700, -800});
+
+// What stands at the target before a tool runs: a WAV file it can work on
+// (a loop for the truncate tool, an extra chunk for the chunk filter).
+Bytes toolInput() {
+  return WavBuilder().fmt(1, 16).data(kSamples).chunk("LIST", Bytes(6, 1)).smpl({{0, 4}}).finish();
+}
+
+struct Writer {
+  const char* name;
+  bool createsFiles;  // false: a tool that only rewrites an existing file
+  std::function<bool(const std::string& target, const SessionModel& session)> write;
+};
+
+const std::vector<Writer>& writers() {
+  static const std::vector<Writer> all = {
+      {"Write regions (region writer)", true,
+       [](const std::string& target, const SessionModel& session) {
+         return writeRegionFile(session, 0, session.bufferSize(), target, 16, {}).written();
+       }},
+      {"Export region (faded)", true,
+       [](const std::string& target, const SessionModel& session) {
+         FadeSettings fade;
+         fade.fade = true;
+         fade.fadeIn = "2";
+         return writeRegionFile(session, 2, session.bufferSize(), target, 16, fade).written();
+       }},
+      {"Save Textfile", true,
+       [](const std::string& target, const SessionModel& session) {
+         return writeNamesFile(target, "c3 d3 e3", session.longfilename).ok;
+       }},
+      {"chunk filter", false, [](const std::string& target, const SessionModel&) { return HeaderReduce(target, true); }},
+      {"truncate", false, [](const std::string& target, const SessionModel&) { return TruncateTool(target); }},
+      {"fade", false, [](const std::string& target, const SessionModel&) { return FadeTool(target, 2, 2, false); }},
+      {"normalise", false,
+       [](const std::string& target, const SessionModel& session) {
+         test::RecordingProgress progress;
+         return NewNormalizeTool(target, session, progress);
+       }},
+  };
+  return all;
+}
+
+TEST(ReplaceProtection, EveryWriterKeepsModesAndLeavesUnwritableFilesAlone) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "run as root: the write bits mean nothing to root's own access checks, so this runs as an "
+                    "ordinary user (./test.sh does so when it runs as root)";
+  for (const Writer& writer : writers()) {
+    SCOPED_TRACE(writer.name);
+    test::TempDir dir;
+    SessionModel session = test::makeSession(16, 1, kSamples, dir.file("session.wav"));
+    session.LautestesSampleInSession = 800;
+
+    // Made unwritable by its owner: refused, bytes and mode as they were.
+    const std::string locked = dir.write("locked.wav", toolInput());
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    EXPECT_FALSE(writer.write(locked, session));
+    EXPECT_EQ(test::readAll(locked), toolInput());
+    EXPECT_EQ(modeOf(locked), 0444u);
+    EXPECT_TRUE(test::noTempFiles(dir.path()));
+
+    // Private to its owner: replaced, and still private.
+    const std::string own = dir.write("own.wav", toolInput());
+    ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+    EXPECT_TRUE(writer.write(own, session));
+    EXPECT_NE(test::readAll(own), toolInput());
+    EXPECT_EQ(modeOf(own), 0600u);
+
+    // Odd bits of a writable file are kept too.
+    const std::string shared = dir.write("shared.wav", toolInput());
+    ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+    EXPECT_TRUE(writer.write(shared, session));
+    EXPECT_EQ(modeOf(shared), 0640u);
+
+    // A new file: the usual mode, 0666 less the umask.
+    if (writer.createsFiles) {
+      const std::string fresh = dir.file("fresh.wav");
+      EXPECT_TRUE(writer.write(fresh, session));
+      EXPECT_EQ(modeOf(fresh), 0666u & ~currentUmask());
+    }
+    EXPECT_TRUE(test::noTempFiles(dir.path()));
+  }
+}
+
+// The rule itself, which holds for every user: the owner's write bit decides,
+// not whether someone else could write the file.
+TEST(ReplaceProtection, TheOwnersWriteBitDecides) {
+  test::TempDir dir;
+  const std::string target = dir.write("t.txt", Bytes{'o', 'l', 'd'});
+  for (const unsigned mode : {0444u, 0466u, 0044u, 0000u}) {
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    EXPECT_TRUE(ownerMadeUnwritable(target)) << std::oct << mode;
+    SafeFileWriter w(target);
+    EXPECT_FALSE(w.begin()) << std::oct << mode;
+    EXPECT_EQ(w.error(), EACCES);
+  }
+  ASSERT_EQ(::chmod(target.c_str(), 0200), 0);
+  EXPECT_FALSE(ownerMadeUnwritable(target));
+  EXPECT_FALSE(ownerMadeUnwritable(dir.file("missing.txt")));
+  EXPECT_FALSE(ownerMadeUnwritable(dir.path()));  // folders are not files the writer replaces
+
+  // Made unwritable while the new file was being written: still refused.
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  SafeFileWriter late(target);
+  ASSERT_TRUE(late.begin());
+  ASSERT_TRUE(late.append("new", 3));
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  EXPECT_FALSE(late.commit());
+  EXPECT_EQ((Bytes{'o', 'l', 'd'}), test::readAll(target));
+  EXPECT_TRUE(test::noTempFiles(dir.path()));
+}
+
+}  // namespace
+}  // namespace km
