@@ -57,7 +57,7 @@ void sendKey(QWidget* to, int key, const QString& text) {
 
 void KeyPress(benchmark::State& state) {
   window();
-  km::dlgSampleCD& naming = km::dlgSampleCDInstance();
+  km::dlgSampleCD& naming = km::dlgSampleCDInstance(window());
   km::NamesTextArea* area = naming.EditField1;
   const QString text = namesText(state.range(0));
   area->setText(text);
@@ -82,7 +82,7 @@ void KeyPress(benchmark::State& state) {
 
 void SetText(benchmark::State& state) {
   window();
-  km::NamesTextArea* area = km::dlgSampleCDInstance().EditField1;
+  km::NamesTextArea* area = km::dlgSampleCDInstance(window()).EditField1;
   const QString texts[] = {namesText(state.range(0)), namesText(state.range(0) - 1)};
   int which = 0;
   for (auto _ : state) {

@@ -14,7 +14,7 @@
 #include "common/TempDir.h"
 #include "export/FadeTool.h"
 #include "export/RegionWriter.h"
-#include "export/SafeFileWriter.h"
+#include "platform/SafeFileWriter.h"
 #include "export/WavTools.h"
 #include "naming/file/NamesFile.h"
 

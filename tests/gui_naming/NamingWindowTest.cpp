@@ -419,7 +419,7 @@ void NamingWindowTest::aNamesFileOverTheLimitIsRefused() {
   words.truncate(1 << 20);
   const QString atLimit = QDir(dir_.path()).filePath(QStringLiteral("limit.txt"));
   const QString big = QDir(dir_.path()).filePath(QStringLiteral("big.txt"));
-  for (const auto& [path, bytes] : {std::pair{atLimit, words}, std::pair{big, words + words}}) {
+  for (const auto& [path, bytes] : {std::pair{atLimit, words}, std::pair{big, QByteArray(words + words)}}) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
   }

@@ -239,7 +239,7 @@ void dlgSampleCD::PushButton4_Action(QPushButton*) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const NamesFileResult written = writeNamesFile(nativePath(dialog.selectedFiles().constFirst()),
                                                  EditField1->text().toStdString(),
-                                                 mainWindowPort().workspace().session.longfilename);
+                                                 main_.workspace().session.longfilename);
   if (!written.ok) report(QString::fromStdString(written.error));
 }
 
