@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/ScreenPlacement.h"
 #include "app/Pictures.h"
 
 namespace km {
@@ -131,7 +132,8 @@ void dlgabout::Event_Open() {
     const int availableTop = screen->availableGeometry().top();
     if (availableTop > bounds.top()) bounds.moveTop(availableTop);
   }
-  move(bounds.topLeft());
+  // Inside the usable area of the main window's screen.
+  moveInsideScreen(*this, bounds.topLeft(), owner);
 }
 
 void dlgabout::PushButton1_Action(QPushButton*) { close(); }

@@ -9,6 +9,7 @@
 #include "ui/PreviewPort.h"
 #include "ui/WaveformCanvas.h"
 #include "preview/core/PreviewPictures.h"
+#include "preview/dlgTestSession.h"
 #include "preview/dlgZoomStart.h"
 
 namespace km {
@@ -32,11 +33,17 @@ void MainWindow::ZeichneRegiondlgTestSession() {
 }
 
 void MainWindow::FuelleZoomStart() {
-  // Makes the zoom-start window again when the user closed it alone.
+  // Makes the zoom-start window again when the user closed it alone, below
+  // the preview as "Preview" places it.
+  const bool remade = !existingZoomStart();
   dlgZoomStart& window = dlgZoomStartInstance(*this);
-  // The start as the selected region maps now.
-  if (selecteditemnumber >= 1) mapSelectedRegion();
-  ws.ZoomImage = zoomStartPicture(window.Canvas1->width(), window.Canvas1->height(), session, selecteditemnumber,
+  if (remade) {
+    if (const dlgTestSession* preview = existingTestSession()) placeZoomStart(window, *preview);
+  }
+  // The start as the selected region maps now; an empty range has no start.
+  int64_t shown = selecteditemnumber;
+  if (shown >= 1 && mapSelectedRegion().empty()) shown = 0;
+  ws.ZoomImage = zoomStartPicture(window.Canvas1->width(), window.Canvas1->height(), session, shown,
                                   range.xstart, window.Slider1->value());
   window.DrawTheLines();
 }

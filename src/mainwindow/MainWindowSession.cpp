@@ -106,6 +106,8 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     } else {
       relabelNormalize();
     }
+    // The region the preview drew last was one of the session read before.
+    zuletztgezeichnet = 0;
     if (dlgTestistan) {
       ClickedFromListbox = false;
       FuelledlgTestSession();

@@ -208,7 +208,7 @@ void dlgTestSession::Event_Open() {
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
-  ListBox1->setFocus();
+  focusRegionList();
   ws().preview = this;
   opened_ = true;
   AppInstance().boolVisibledlgTestSession = true;
@@ -216,7 +216,19 @@ void dlgTestSession::Event_Open() {
 
 void dlgTestSession::Event_Activate() {
   ws().selection.dlgTestistan = true;
+  focusRegionList();
+}
+
+void dlgTestSession::focusRegionList() {
   ListBox1->setFocus();
+  forgetUnselectedCurrentRow();
+}
+
+// The list's keys step from its selected row: with none selected, no row is
+// current either (focusing the list makes its first row current), so that
+// Down gives the first region, not the second.
+void dlgTestSession::forgetUnselectedCurrentRow() {
+  if (selectedRow() < 0 && ListBox1->selectionModel()) ListBox1->selectionModel()->clearCurrentIndex();
 }
 
 void dlgTestSession::Event_Resizing() { win1IsResizing = true; }
@@ -306,6 +318,7 @@ void dlgTestSession::rebuildRegionList(int64_t count) {
   rows.reserve(static_cast<qsizetype>(count));
   for (int64_t i = 1; i <= count; ++i) rows << QString::fromStdString(formatRegionNumber(i));
   ListBox1->addItems(rows);
+  forgetUnselectedCurrentRow();
 }
 
 int dlgTestSession::selectedRow() const {
@@ -452,7 +465,11 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
   dialog.setDefaultSuffix(QStringLiteral("wav"));
   const QString folder = QFileInfo(QString::fromStdString(session.longfilename)).absolutePath();
   if (!session.longfilename.empty()) dialog.setDirectory(folder);
-  dialog.selectFile(EditField1->text());
+  // The region's name as it is now: the names list may have changed since
+  // it was drawn.
+  const NamesList& names = ws().names;
+  dialog.selectFile(displayedRegionName(session.shortfilename, ws().selection.selecteditemnumber, names.inUse,
+                                        names.SampleCDNames));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
 

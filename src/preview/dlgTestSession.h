@@ -118,6 +118,9 @@ class dlgTestSession : public QWidget, public PreviewPort {
   void playRange(const RegionByteRange& range);
   void CreateControls();
   void layoutControls();
+  // Focuses the region list without making a row current.
+  void focusRegionList();
+  void forgetUnselectedCurrentRow();
   Workspace& ws() const;
 
   MainWindowPort& main_;

@@ -13,6 +13,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/ScreenPlacement.h"
 #include "ui/MainWindowPort.h"
 #include "ui/PathText.h"
 #include "ui/Workspace.h"
@@ -361,7 +362,10 @@ dlgSampleCD& dlgSampleCDInstance() {
     // Placed centred over the main window, visible at once, then opened.
     if (main) {
       const QRect over = main->frameGeometry();
-      window->move(over.x() + (over.width() - window->width()) / 2, over.y() + (over.height() - window->height()) / 2);
+      moveInsideScreen(*window,
+                       QPoint(over.x() + (over.width() - window->width()) / 2,
+                              over.y() + (over.height() - window->height()) / 2),
+                       main);
     }
     window->show();
     window->Event_Open();

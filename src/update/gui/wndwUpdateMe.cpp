@@ -18,6 +18,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/ScreenPlacement.h"
 #include "app/Pictures.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"
@@ -433,7 +434,7 @@ wndwUpdateMe& wndwUpdateMeInstance() {
     QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
     if (screen) {
       const QRect area = screen->availableGeometry();
-      window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+      moveInsideScreen(*window, area.center() - QPoint(window->width() / 2, window->height() / 2), front);
     }
     window->show();
   }
