@@ -204,7 +204,9 @@ void MainWindow::ShowFileInFinder(const FileRef& item) {
   if (item.isNull() || !item.exists()) return;
   FileRef folder = item.isFolder() ? item : item.parent();
   if (folder.isNull() || !folder.exists() || !folder.isFolder()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath(folder.nativePath())));
+  // Nothing to show it with (no file manager, no desktop): the user is told.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath(folder.nativePath()))))
+    StatusText("Sorry, no file manager could be started to show the folder.");
 }
 
 void MainWindow::mtdAbout() { dlgaboutInstance(this).show(); }

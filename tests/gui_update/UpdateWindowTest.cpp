@@ -72,7 +72,7 @@ class UpdateWindowTest : public QObject {
   void latestVersion();
   void notAvailableKeepsTheWebSiteButton();
   void secondCheckKeepsWhatItDoesNotSet();
-  void unusableArgumentsChangeNothing();
+  void unusableArgumentsEndTheWait();
   void inputIsBlockedWhileWaiting();
   void menuItemRunsTheCheck();
 
@@ -332,7 +332,7 @@ void UpdateWindowTest::secondCheckKeepsWhatItDoesNotSet() {
   QVERIFY(catcher_.opened.isEmpty());
 }
 
-void UpdateWindowTest::unusableArgumentsChangeNothing() {
+void UpdateWindowTest::unusableArgumentsEndTheWait() {
   wndwUpdateMe& w = wndwUpdateMeInstance();
   const QString waiting = w.txtDisplayReleaseNotes()->toPlainText();
   const struct {
@@ -347,9 +347,12 @@ void UpdateWindowTest::unusableArgumentsChangeNothing() {
     w.boolWarDasEineGueltigeDatei = true;
     w.Init(QLatin1String(c.name), QLatin1String(c.version), c.address);
     QVERIFY(!w.boolWarDasEineGueltigeDatei);
-    QCOMPARE(w.lblInfoBoldLine()->text(), QStringLiteral("Please wait a moment."));
-    QCOMPARE(w.txtDisplayReleaseNotes()->toPlainText(), waiting);
+    // Nothing can be fetched: the wait ends with the "not available" text.
+    QCOMPARE(w.lblInfoBoldLine()->text(), kNotAvailable);
+    QVERIFY(w.txtDisplayReleaseNotes()->toPlainText() != waiting);
+    QVERIFY(w.txtDisplayReleaseNotes()->toPlainText().startsWith(kNotAvailable));
     QVERIFY(w.strInternalDownloadURL.isEmpty());
+    QCOMPARE(w.MyConnection()->HTTPStatusCode(), 0);
   }
   // A running version whose number is below 1 fetches nothing.
   check(url(QStringLiteral("files/falling")), QStringLiteral("beta"));

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +22,6 @@
 #include "naming/NoteNames.h"
 #include "naming/file/NamesFile.h"
 #include "naming/gui/NamesTextArea.h"
-#include "platform/FileTypeRegistry.h"
 #include "platform/Progress.h"
 
 namespace km {
@@ -136,6 +137,13 @@ void dlgSampleCD::CreateControls0() {
   EditField1->setTabChangesFocus(true);
   whiteBackground(EditField1);
   makeBlack(EditField1);
+  {
+    // No visible selection while the area does not have the focus.
+    QPalette palette = EditField1->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+    EditField1->setPalette(palette);
+  }
   setTip(EditField1, QStringLiteral("Enter information"),
          QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
                         "separator between descriptions. The number of descriptions must match the number of "
@@ -242,9 +250,23 @@ void dlgSampleCD::PushButton1_Action(QPushButton*) { close(); }
 
 void dlgSampleCD::PushButton2_Action(QPushButton*) { EditField1->setText(QString()); }
 
+namespace {
+
+// A Names.txt dialog as the session dialogs are: Qt's own (which matches
+// "*.txt" in any letter case), its filter in words, in the session's folder.
+void prepareNamesDialog(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
+  const std::string& session = mainWindowPort().workspace().session.longfilename;
+  const QString folder = session.empty() ? QString() : QFileInfo(QString::fromStdString(session)).absolutePath();
+  dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
+}
+
+}  // namespace
+
 void dlgSampleCD::PushButton3_Action(QPushButton*) {
-  QFileDialog dialog(this, QStringLiteral("Load Textfile"), QString(),
-                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter("text")));
+  QFileDialog dialog(this, QStringLiteral("Load Textfile"));
+  prepareNamesDialog(dialog);
   dialog.setObjectName(QStringLiteral("loadNamesDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -258,8 +280,8 @@ void dlgSampleCD::PushButton3_Action(QPushButton*) {
 }
 
 void dlgSampleCD::PushButton4_Action(QPushButton*) {
-  QFileDialog dialog(this, QStringLiteral("Save Textfile"), QString(),
-                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter("text")));
+  QFileDialog dialog(this, QStringLiteral("Save Textfile"));
+  prepareNamesDialog(dialog);
   dialog.setObjectName(QStringLiteral("saveNamesDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("Names.txt"));

@@ -246,8 +246,11 @@ void wndwUpdateMe::Init(const QString& appName, const QString& appVersion, const
   boolWarDasEineGueltigeDatei = false;
   if (checking_) return;
   if (appName.trimmed().isEmpty() || appVersion.trimmed().isEmpty() || versionTextURL.trimmed().isEmpty() ||
-      !versionTextURL.contains(QLatin1Char('/')))
+      !versionTextURL.contains(QLatin1Char('/'))) {
+    // Nothing to fetch: the wait ends at once, with the "not available" text.
+    showNoNewerVersion();
     return;
+  }
   show();
   raise();
   strInternalAppName = appName.trimmed();
@@ -412,10 +415,11 @@ void wndwUpdateMe::closeEvent(QCloseEvent* event) {
 
 bool wndwUpdateMe::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
-    // Tooltips name downloaded addresses: shown as the plain text they are.
+    // Tooltips name downloaded addresses: shown as the plain text they are,
+    // an address on one line.
     auto* control = static_cast<QWidget*>(watched);
     if (!control->toolTip().isEmpty()) {
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(control->toolTip()),
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(control->toolTip(), Qt::WhiteSpaceNoWrap),
                          control);
       return true;
     }
