@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/TextFit.h"
 #include "ui/ScreenPlacement.h"
 #include "app/Pictures.h"
 
@@ -55,6 +56,7 @@ QPointer<dlgabout> openAboutWindow;
 dlgabout::dlgabout(QWidget* parent) : QDialog(parent) {
   Layout();
   CreateControls();
+  fitTexts(*this);
   // A closed window is gone for the accessor at once, even before it is
   // deleted: the next About command makes a new one.
   connect(this, &QDialog::finished, this, [this] {

@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "ui/ControlFactory.h"
+#include "ui/TextFit.h"
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MenuBar1.h"
@@ -83,6 +84,7 @@ void MainWindow::Layout() {
 void MainWindow::CreateControls() {
   CreateControls0();
   CreateControls1();
+  fitTexts(*this);
 }
 
 void MainWindow::CreateControls0() {

@@ -23,6 +23,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/TextFit.h"
 #include "app/wavPlayModule.h"
 #include "export/RegionFileName.h"
 #include "export/RegionWriter.h"
@@ -178,6 +179,7 @@ void dlgTestSession::CreateControls() {
   setTabOrder(PushButton1, PushButton3);
   setTabOrder(PushButton3, EditField2);
   layoutControls();
+  fitTexts(*this);
 }
 
 // Every control at its layout place, moved and stretched by the growth of the
@@ -332,7 +334,10 @@ void dlgTestSession::selectRow(int64_t row) {
   ListBox1->setCurrentRow(static_cast<int>(row), QItemSelectionModel::ClearAndSelect);
 }
 
-void dlgTestSession::setCaption(const QString& caption) { GroupBox1->setTitle(caption); }
+void dlgTestSession::setCaption(const QString& caption) {
+  GroupBox1->setTitle(caption);
+  fitText(*GroupBox1);
+}
 
 void dlgTestSession::ListBox1_Change(QListWidget*) {
   if (ListBox1->count() < 1) return;

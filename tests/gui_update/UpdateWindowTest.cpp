@@ -18,6 +18,7 @@
 #include "mainwindow/MainWindow.h"
 #include "session/FileTypes.h"
 #include "update/Scrambler.h"
+#include "common/TextFitChecks.h"
 #include "update/gui/UpdateConnection.h"
 #include "update/gui/wndwUpdateMe.h"
 
@@ -230,6 +231,9 @@ void UpdateWindowTest::outcomes() {
   wndwUpdateMe& w = check(address);
   const qint64 elapsed = timer.elapsed();
   QCOMPARE(w.lblInfoBoldLine()->text(), headline);
+  // Every outcome's texts show whole at the window's size.
+  const QStringList cut = km::test::textsCutIn(w);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
   QCOMPARE(messages_.size(), messages);
   if (messages)
     QCOMPARE(messages_.front(), QStringLiteral("Sorry, this text encoder / decoder is only suitable for simple text "

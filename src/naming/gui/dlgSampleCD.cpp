@@ -15,6 +15,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/TextFit.h"
 #include "ui/ScreenPlacement.h"
 #include "ui/MainWindowPort.h"
 #include "ui/PathText.h"
@@ -92,6 +93,7 @@ void takeConverted(NamesTextArea* area, const std::optional<std::string>& conver
 dlgSampleCD::dlgSampleCD(QWidget* parent) : QWidget(parent) {
   Layout();
   CreateControls();
+  fitTexts(*this);
 }
 
 void dlgSampleCD::Layout() {

@@ -18,6 +18,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/TextFit.h"
 #include "ui/ScreenPlacement.h"
 #include "app/Pictures.h"
 #include "update/Scrambler.h"
@@ -210,6 +211,7 @@ void wndwUpdateMe::CreateControls0() {
   progressWheel1_->setVisible(false);
 
   resizeEvent(nullptr);
+  fitTexts(*this);
 }
 
 void wndwUpdateMe::resizeEvent(QResizeEvent*) {
@@ -323,6 +325,7 @@ void wndwUpdateMe::showNewerVersion() {
   txtDisplayReleaseNotes_->setPlainText(strInternalNewReleaseNotes);
   btnAskMeLater_->setText(QStringLiteral("Ask Me Later"));
   progressWheel1_->setVisible(false);
+  fitTexts(*this);
 }
 
 void wndwUpdateMe::showNoNewerVersion() {
@@ -348,6 +351,7 @@ void wndwUpdateMe::showNoNewerVersion() {
   lblInfoBoldLine_->update();
   txtDisplayReleaseNotes_->viewport()->update();
   progressWheel1_->setVisible(false);
+  fitTexts(*this);
 }
 
 QString wndwUpdateMe::simpleEncryptText(const QString& text, bool encode) {
