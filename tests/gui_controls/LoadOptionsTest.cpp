@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/dlgabout.h"
+#include "common/ScopedEnv.h"
 #include "gui_controls/SessionFixture.h"
 #include "session/FileTypes.h"
 
@@ -367,6 +369,20 @@ class LoadOptionsTest : public QObject {
     wav = readFile(first);
     QCOMPARE(std::abs(sample16(wav, 0)), 16384);
     QVERIFY(f.w.session.schonexportiert);
+  }
+
+  // "Browse" with nothing to show the folder with (no file manager, no
+  // desktop's opener on the path) says so in the status line.
+  void browseWithoutAFileManagerSaysSo() {
+    km::test::TempDir empty;
+    const km::test::ScopedEnv path("PATH", QByteArray::fromStdString(empty.path()));
+    const km::test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    LoadedWindow f;
+    QVERIFY(f.load(stereo16_));
+    f.w.StatusText("");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+    click(f.w.PushButton9);
+    QCOMPARE(f.w.StaticText1->text(), QStringLiteral("Sorry, no file manager could be started to show the folder."));
   }
 
   // "Open" runs the Open command: a cancelled dialog closes the session, a

@@ -20,6 +20,7 @@
 #include "app/wavPlayModule.h"
 #include "common/PixelRows.h"
 #include "naming/gui/dlgSampleCD.h"
+#include "preview/core/PreviewPictures.h"
 #include "preview/core/PreviewTexts.h"
 
 using km::MainWindow;
@@ -266,6 +267,25 @@ class PreviewDesktopTest : public QObject {
     // Played: the image made for the sink holds the mono region.
     QVERIFY(preview()->kartoffelpuffer);
     QCOMPARE(int64_t(preview()->kartoffelpuffer->size()), 44 + mono.length());
+    preview()->close();
+  }
+
+  // A region whose byte range maps empty has no start to show: Zoom Start
+  // shows the empty picture, as with nothing selected.
+  void emptyRangeDrawsNoCloseUp() {
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    km::test::clickRow(1);
+    const QImage drawn = f.w.ws.ZoomImage;
+    const QImage nothing = km::zoomStartPicture(drawn.width(), drawn.height(), f.w.session, 0, 0,
+                                                zoomStart()->Slider1->value());
+    QVERIFY(drawn != nothing);
+    f.w.regions.endpunkte[2] = f.w.regions.startpunkte[2];
+    QVERIFY(f.w.mapSelectedRegion().empty());
+    f.w.FuelleZoomStart();
+    QCOMPARE(f.w.ws.ZoomImage, nothing);
     preview()->close();
   }
 
