@@ -59,6 +59,35 @@ bool someoneAnswers(const QString& path) {
   return answered;
 }
 
+// The display this start shows its windows on, as a part of a file name:
+// "x" and the X display without its screen number, else "w" and the Wayland
+// display, else "nodisplay". Characters other than letters, digits, "." and
+// "-" become "_"; the X display comes first, as the program prefers X11.
+QString displayPart() {
+  QString display = qEnvironmentVariable("DISPLAY");
+  QString part;
+  if (!display.isEmpty()) {
+    // ":0" and ":0.1" are screens of one display.
+    const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+    const qsizetype dot = display.lastIndexOf(QLatin1Char('.'));
+    if (colon >= 0 && dot > colon) display.truncate(dot);
+    part = QStringLiteral("x") + display;
+  } else if (const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY"); !wayland.isEmpty()) {
+    part = QStringLiteral("w") + wayland;
+  } else {
+    return QStringLiteral("nodisplay");
+  }
+  // A socket path has room for about a hundred bytes.
+  part.truncate(48);
+  for (QChar& c : part) {
+    const char16_t u = c.unicode();
+    const bool kept = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                      u == u'.' || u == u'-';
+    if (!kept) c = QLatin1Char('_');
+  }
+  return part;
+}
+
 }  // namespace
 
 QString InstanceSocketPath() {
@@ -68,7 +97,9 @@ QString InstanceSocketPath() {
   if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
       info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     return {};
-  return folder + QStringLiteral("/kerfmill-documents");
+  // One program per user and display: a start on another display could not
+  // see the program that runs here.
+  return folder + QStringLiteral("/kerfmill-documents-") + displayPart();
 }
 
 bool HandOverToRunningProgram(const QStringList& documents) {

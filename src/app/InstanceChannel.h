@@ -1,8 +1,9 @@
 #pragma once
-// One program per user: a start with documents while the program already
-// runs hands its documents to that program and ends. The running program
-// takes each one as a document handed to it (App::Event_OpenDocument, which
-// never loads it) and brings its main window to the front.
+// One program per user and display: a start with documents while the
+// program already runs on the same display hands its documents to that
+// program and ends. The running program takes each one as a document handed
+// to it (App::Event_OpenDocument, which never loads it) and brings its main
+// window to the front.
 //
 // The two meet on a local socket in the user's runtime folder
 // (XDG_RUNTIME_DIR), which must belong to the user and be closed to everyone
@@ -20,7 +21,9 @@ class QLocalSocket;
 
 namespace km {
 
-// The socket's path: <runtime folder>/kerfmill-documents. Empty when the
+// The socket's path: <runtime folder>/kerfmill-documents-<display>, the
+// display taken from DISPLAY (without its screen number) or WAYLAND_DISPLAY,
+// "nodisplay" without either. Empty when the
 // runtime folder is missing, no folder, not the user's own, or open to others.
 QString InstanceSocketPath();
 

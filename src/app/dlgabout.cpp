@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include "app/App.h"
+#include "ui/TextFit.h"
+#include "ui/ScreenPlacement.h"
 #include "app/Pictures.h"
 #include "ui/ControlFactory.h"
 #include "ui/OneInstance.h"
@@ -41,6 +43,7 @@ OneInstance<dlgabout> openAboutWindow;
 dlgabout::dlgabout(QWidget* parent) : QDialog(parent) {
   Layout();
   CreateControls();
+  fitTexts(*this);
   // A closed window is gone for the accessor at once, even before it is
   // deleted: the next About command makes a new one.
   connect(this, &QDialog::finished, this, [this] {
@@ -118,7 +121,8 @@ void dlgabout::Event_Open() {
     const int availableTop = screen->availableGeometry().top();
     if (availableTop > bounds.top()) bounds.moveTop(availableTop);
   }
-  move(bounds.topLeft());
+  // Inside the usable area of the main window's screen.
+  moveInsideScreen(*this, bounds.topLeft(), owner);
 }
 
 void dlgabout::PushButton1_Action(QPushButton*) { close(); }

@@ -22,6 +22,7 @@
 
 #include "ui/ControlFactory.h"
 #include "ui/OneInstance.h"
+#include "ui/TextFit.h"
 #include "app/Pictures.h"
 #include "mainwindow/LineControl.h"
 #include "mainwindow/MenuBar1.h"
@@ -84,6 +85,7 @@ void MainWindow::Layout() {
 void MainWindow::CreateControls() {
   CreateControls0();
   CreateControls1();
+  fitTexts(*this);
 }
 
 void MainWindow::CreateControls0() {
@@ -111,7 +113,9 @@ void MainWindow::CreateControls0() {
   Canvas1 = new WaveformCanvas(GroupBox1);
   Canvas1->setObjectName(QStringLiteral("Canvas1"));
   place(Canvas1, 29, 67, 636, 252);
-  Canvas1->setFocusPolicy(Qt::NoFocus);
+  // A click takes the focus from a slider dragged before, so that the arrow
+  // keys step the regions again.
+  Canvas1->setFocusPolicy(Qt::ClickFocus);
   setWrappedTip(Canvas1, QStringLiteral("Waveform Display"),
          QStringLiteral("This is the Waveform Display. Displays a layer of all channels in your "
                         "session. Click to open the preview window. Click again to select/play a "

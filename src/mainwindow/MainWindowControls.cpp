@@ -217,7 +217,7 @@ enum class LoadOption { To16Bit, StereoToMono, Normalize };
 // conversions checked now. Only a buffer that holds samples counts as a
 // session: after a close the buffer is empty, and a reload of the empty path
 // would only leave the three boxes disabled.
-void loadOptionSwitched(MainWindow& w, const QCheckBox* box, LoadOption option) {
+void loadOptionSwitched(MainWindow& w, QCheckBox* box, LoadOption option) {
   if (!w.ws.hasSamples()) return;
   const std::string path = nativePath(w.EditField1->text());
   if (box->isChecked()) {
@@ -230,7 +230,11 @@ void loadOptionSwitched(MainWindow& w, const QCheckBox* box, LoadOption option) 
   }
   // Unchecked: only converted data needs undoing, and only when the user says so.
   if (!w.session.convertiondone) return;
-  if (!w.askQuestion(QStringLiteral("Reload session?"), QStringLiteral("Reload session?"))) return;
+  if (!w.askQuestion(QStringLiteral("Reload session?"), QStringLiteral("Reload session?"))) {
+    // The data stays converted: so does the box.
+    box->setChecked(true);
+    return;
+  }
   if (option != LoadOption::Normalize) w.session.LautestesSampleInSession = 0;
   w.Einlesen(path, true);
 }

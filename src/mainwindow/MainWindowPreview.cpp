@@ -7,6 +7,7 @@
 #include "ui/PreviewPort.h"
 #include "ui/WaveformCanvas.h"
 #include "preview/core/PreviewPictures.h"
+#include "preview/dlgTestSession.h"
 #include "preview/dlgZoomStart.h"
 
 namespace km {
@@ -31,13 +32,19 @@ void MainWindow::ZeichneRegiondlgTestSession() {
 }
 
 void MainWindow::FuelleZoomStart() {
-  // Makes the zoom-start window again when the user closed it alone.
-  ZoomStartPort& window = dlgZoomStartInstance(*this);
-  // The start as the selected region maps now.
-  if (selecteditemnumber >= 1) mapSelectedRegion();
+  // Makes the zoom-start window again when the user closed it alone, below
+  // the preview as "Preview" places it.
+  const bool remade = !existingZoomStart();
+  dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
+  if (remade) {
+    if (const dlgTestSession* preview = existingTestSession()) placeZoomStart(zoomStart, *preview);
+  }
+  ZoomStartPort& window = zoomStart;
+  // The start as the selected region maps now; an empty range has no start.
+  int64_t shown = selecteditemnumber;
+  if (shown >= 1 && mapSelectedRegion().empty()) shown = 0;
   const QSize size = window.canvasSize();
-  ws.ZoomImage = zoomStartPicture(size.width(), size.height(), session, selecteditemnumber, range.xstart,
-                                  window.gain());
+  ws.ZoomImage = zoomStartPicture(size.width(), size.height(), session, shown, range.xstart, window.gain());
   window.DrawTheLines();
 }
 

@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "ui/BusyGuard.h"
 #include "ui/KeyText.h"
+#include "ui/ScreenPlacement.h"
 #include "mainwindow/MainWindow.h"
 #include "ui/PreviewPort.h"
 #include "preview/dlgTestSession.h"
@@ -35,8 +36,12 @@ int zoomStartGap(App& app) {
 class ArrowKeyRouter : public QObject {
  public:
   explicit ArrowKeyRouter(MainWindow& window) : QObject(&window), window_(window) {}
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || BusyGuard::active()) return false;
+    // Only the main window's own controls: a button of a window it owns
+    // keeps its keys.
+    const auto* control = qobject_cast<const QWidget*>(watched);
+    if (!control || control->window() != &window_) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     return isArrowKey(*key) && window_.Event_KeyDown(keyText(*key));
   }
@@ -60,18 +65,23 @@ void MainWindow::PushButton7_Action(QPushButton*) {
   dlgTestSession& preview = dlgTestSessionInstance(*this);
   preview.hide();
   preview.resize(preview.minimumWidth(), preview.minimumHeight());
-  preview.move(x() + width(), y() + 20);
+  moveInsideScreen(preview, QPoint(x() + width(), y() + 20), this);
   preview.show();
 
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
-  zoomStart.hide();
-  zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
-  zoomStart.move(preview.x(), preview.y() + preview.height() + zoomStartGap(app));
-  zoomStart.show();
+  placeZoomStart(zoomStart, preview);
 
   app.VerbindeZweiFenster(this, &preview);
   app.VerbindeZweiFenster(&preview, &zoomStart);
   FuelledlgTestSession();
+}
+
+void MainWindow::placeZoomStart(dlgZoomStart& zoomStart, const QWidget& preview) {
+  zoomStart.hide();
+  zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
+  moveInsideScreen(zoomStart, QPoint(preview.x(), preview.y() + preview.height() + zoomStartGap(AppInstance())),
+                   this);
+  zoomStart.show();
 }
 
 void MainWindow::routeArrowKeysToPreview() {
@@ -79,7 +89,8 @@ void MainWindow::routeArrowKeysToPreview() {
   arrowKeysRouted_ = true;
   auto* router = new ArrowKeyRouter(*this);
   EditField1->installEventFilter(router);
-  for (QAbstractButton* button : findChildren<QAbstractButton*>()) button->installEventFilter(router);
+  for (QAbstractButton* button : findChildren<QAbstractButton*>())
+    if (button->window() == this) button->installEventFilter(router);
 }
 
 bool MainWindow::Event_KeyDown(const QString& key) {

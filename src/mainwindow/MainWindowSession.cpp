@@ -106,6 +106,8 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     } else {
       relabelNormalize();
     }
+    // The region the preview drew last was one of the session read before.
+    ws.selection.setDrawnLast(0);
     if (dlgTestistan) {
       ws.selection.setClickedFromListbox(false);
       FuelledlgTestSession();
@@ -199,7 +201,9 @@ void MainWindow::ShowFileInFinder(const FileRef& item) {
   if (item.isNull() || !item.exists()) return;
   FileRef folder = item.isFolder() ? item : item.parent();
   if (folder.isNull() || !folder.exists() || !folder.isFolder()) return;
-  QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath(folder.nativePath())));
+  // Nothing to show it with (no file manager, no desktop): the user is told.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(shownPath(folder.nativePath()))))
+    StatusText("Sorry, no file manager could be started to show the folder.");
 }
 
 void MainWindow::mtdAbout() { dlgaboutInstance(this).show(); }

@@ -23,6 +23,7 @@
 
 #include "app/App.h"
 #include "ui/ControlFactory.h"
+#include "ui/TextFit.h"
 #include "app/wavPlayModule.h"
 #include "export/RegionFileName.h"
 #include "export/RegionWriter.h"
@@ -177,6 +178,7 @@ void dlgTestSession::CreateControls() {
   setTabOrder(PushButton3, EditField2);
   anchorControls();
   layoutControls();
+  fitTexts(*this);
 }
 
 // Every control at its layout place, moved and stretched by the growth of the
@@ -210,14 +212,26 @@ void dlgTestSession::Event_Open() {
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
-  ListBox1->setFocus();
+  focusRegionList();
   ws().selection.setPreviewOpen(true, this);
   opened_ = true;
 }
 
 void dlgTestSession::Event_Activate() {
   ws().selection.setPreviewOpen(true);
+  focusRegionList();
+}
+
+void dlgTestSession::focusRegionList() {
   ListBox1->setFocus();
+  forgetUnselectedCurrentRow();
+}
+
+// The list's keys step from its selected row: with none selected, no row is
+// current either (focusing the list makes its first row current), so that
+// Down gives the first region, not the second.
+void dlgTestSession::forgetUnselectedCurrentRow() {
+  if (selectedRow() < 0 && ListBox1->selectionModel()) ListBox1->selectionModel()->clearCurrentIndex();
 }
 
 void dlgTestSession::Event_Resizing() { win1IsResizing = true; }
@@ -303,6 +317,7 @@ void dlgTestSession::rebuildRegionList(int64_t count) {
   rows.reserve(static_cast<qsizetype>(count));
   for (int64_t i = 1; i <= count; ++i) rows << QString::fromStdString(formatRegionNumber(i));
   ListBox1->addItems(rows);
+  forgetUnselectedCurrentRow();
 }
 
 int dlgTestSession::selectedRow() const {
@@ -316,7 +331,10 @@ void dlgTestSession::selectRow(int64_t row) {
   ListBox1->setCurrentRow(static_cast<int>(row), QItemSelectionModel::ClearAndSelect);
 }
 
-void dlgTestSession::setCaption(const QString& caption) { GroupBox1->setTitle(caption); }
+void dlgTestSession::setCaption(const QString& caption) {
+  GroupBox1->setTitle(caption);
+  fitText(*GroupBox1);
+}
 
 void dlgTestSession::ListBox1_Change(QListWidget*) {
   if (ListBox1->count() < 1) return;
@@ -449,7 +467,11 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
   dialog.setDefaultSuffix(QStringLiteral("wav"));
   const QString folder = QFileInfo(QString::fromStdString(session.longfilename)).absolutePath();
   if (!session.longfilename.empty()) dialog.setDirectory(folder);
-  dialog.selectFile(EditField1->text());
+  // The region's name as it is now: the names list may have changed since
+  // it was drawn.
+  const NamesList& names = ws().names;
+  dialog.selectFile(displayedRegionName(session.shortfilename, ws().selection.selecteditemnumber(), names.inUse,
+                                        names.SampleCDNames));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string path = QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toStdString();
 

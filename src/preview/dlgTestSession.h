@@ -122,6 +122,9 @@ class dlgTestSession : public QWidget, public PreviewPort {
   void CreateControls();
   void anchorControls();
   void layoutControls();
+  // Focuses the region list without making a row current.
+  void focusRegionList();
+  void forgetUnselectedCurrentRow();
   Workspace& ws() const;
 
   MainWindowPort& main_;

@@ -76,8 +76,14 @@ int runChild(int argc, char** argv) {
 
 // ---- The test's side -------------------------------------------------------
 
-QProcessEnvironment environment(const QString& runtime, const QString& config) {
+// The display the programs of a test run on unless a test names another
+// (offscreen, so none is needed).
+const QString kDisplay = QStringLiteral(":71");
+
+QProcessEnvironment environment(const QString& runtime, const QString& config, const QString& display = kDisplay) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
@@ -120,14 +126,18 @@ class InstanceChannelTest : public QObject {
   void cleanup();
   void secondStartHandsOverAndEnds();
   void socketOfAKilledProgramIsTakenOver();
+  void oneProgramPerDisplay();
   void idleConnectionsAreLetGo();
   void handedOverDocumentsAreNotLoaded_data();
   void handedOverDocumentsAreNotLoaded();
 
  private:
   // Starts the program built by this tree with `arguments`.
-  void startProgram(QProcess& process, const QStringList& arguments);
-  QString socketPath() const { return QDir(runtime_->path()).filePath(QStringLiteral("kerfmill-documents")); }
+  void startProgram(QProcess& process, const QStringList& arguments, const QString& display = kDisplay);
+  // The socket of the programs on `display` (":71" and ":71.1" alike: x_71).
+  QString socketPath(const QString& part = QStringLiteral("x_71")) const {
+    return QDir(runtime_->path()).filePath(QStringLiteral("kerfmill-documents-") + part);
+  }
 
   std::unique_ptr<QTemporaryDir> runtime_, config_, files_;
   QString first_, second_;
@@ -153,8 +163,8 @@ void InstanceChannelTest::init() {
 
 void InstanceChannelTest::cleanup() { runtime_.reset(); }
 
-void InstanceChannelTest::startProgram(QProcess& process, const QStringList& arguments) {
-  process.setProcessEnvironment(environment(runtime_->path(), config_->path()));
+void InstanceChannelTest::startProgram(QProcess& process, const QStringList& arguments, const QString& display) {
+  process.setProcessEnvironment(environment(runtime_->path(), config_->path(), display));
   process.setWorkingDirectory(files_->path());
   process.start(QStringLiteral(KERFMILL_PROGRAM), arguments);
   QVERIFY(process.waitForStarted());
@@ -184,6 +194,48 @@ void InstanceChannelTest::secondStartHandsOverAndEnds() {
 
   first.terminate();
   QVERIFY(first.waitForFinished(20000));
+}
+
+// Two displays of one user sharing a runtime folder: a start on the second
+// display runs itself (it listens on its own socket, so it did not hand
+// over), while a later start on either display, a screen of it included,
+// still hands over to the program of its own display.
+void InstanceChannelTest::oneProgramPerDisplay() {
+  QProcess onFirst, onSecond;
+  startProgram(onFirst, {first_}, QStringLiteral(":71"));
+  QVERIFY2(km::test::runUntil([&] { return answers(socketPath(QStringLiteral("x_71"))); }, 20000),
+           "the program on :71 never listened");
+  startProgram(onSecond, {second_}, QStringLiteral(":72"));
+  QVERIFY2(km::test::runUntil([&] { return answers(socketPath(QStringLiteral("x_72"))); }, 20000),
+           "the start on :72 handed over to the program on :71");
+  QCOMPARE(onSecond.state(), QProcess::Running);
+  QCOMPARE(onFirst.state(), QProcess::Running);
+
+  struct Later {
+    const char* display;
+    QProcess* runningThere;
+  } later[] = {{":71", &onFirst}, {":72.0", &onSecond}, {":72", &onSecond}};
+  for (const Later& l : later) {
+    QProcess start;
+    startProgram(start, {second_}, QLatin1String(l.display));
+    QVERIFY2(start.waitForFinished(20000), l.display);
+    QCOMPARE(start.exitCode(), 0);
+    QCOMPARE(l.runningThere->state(), QProcess::Running);
+  }
+  // Without any display the programs meet on a socket of their own.
+  QProcess noDisplay;
+  QProcessEnvironment env = environment(runtime_->path(), config_->path());
+  env.remove(QStringLiteral("DISPLAY"));
+  noDisplay.setProcessEnvironment(env);
+  noDisplay.setWorkingDirectory(files_->path());
+  noDisplay.start(QStringLiteral(KERFMILL_PROGRAM), {first_});
+  QVERIFY(noDisplay.waitForStarted());
+  QVERIFY2(km::test::runUntil([&] { return answers(socketPath(QStringLiteral("nodisplay"))); }, 20000),
+           "the start without a display handed over");
+  for (QProcess* p : {&onFirst, &onSecond, &noDisplay}) {
+    p->terminate();
+    QVERIFY(p->waitForFinished(20000));
+  }
 }
 
 void InstanceChannelTest::socketOfAKilledProgramIsTakenOver() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/dlgabout.h"
+#include "common/ScopedEnv.h"
 #include "gui_controls/SessionFixture.h"
 #include "session/FileTypes.h"
 
@@ -106,16 +108,13 @@ class LoadOptionsTest : public QObject {
     QCOMPARE(f.w.regions.count(), int64_t{5});
     QVERIFY(asked.isEmpty());
 
-    // Unchecked, No: still mono; checking again finds no stereo to mix.
+    // Unchecked, No: still mono, and the box says so again.
     markUntouched(f.w);
     click(f.w.btnStereoToMono);
     QCOMPARE(asked, QStringList{QStringLiteral("Reload session?|Reload session?")});
-    QVERIFY(!f.w.btnStereoToMono->isChecked());
+    QVERIFY(f.w.btnStereoToMono->isChecked());
     QCOMPARE(f.w.session.Channels, int64_t{1});
     QVERIFY(!reloaded(f.w));
-    click(f.w.btnStereoToMono);
-    QVERIFY(!reloaded(f.w));
-    QCOMPARE(asked.size(), 1);
 
     // Unchecked, Yes: the stereo file as it is.
     answer = true;
@@ -155,13 +154,15 @@ class LoadOptionsTest : public QObject {
     QVERIFY(f.w.session.convertiondone);
     QCOMPARE(f.w.session.LautestesSampleInSession, 16384.0);
 
-    // No: 16 bit stays, and a second check finds no 24-bit data.
+    // No: 16 bit stays and the box is checked again, as often as asked.
     answer = false;
     markUntouched(f.w);
     click(f.w.btn24To16Bit);
     QCOMPARE(f.w.session.BitDepth, int64_t{16});
+    QVERIFY(f.w.btn24To16Bit->isChecked());
     click(f.w.btn24To16Bit);
     QVERIFY(!reloaded(f.w));
+    QVERIFY(f.w.btn24To16Bit->isChecked());
 
     answer = true;
     click(f.w.btn24To16Bit);  // unchecked again, Yes
@@ -199,17 +200,23 @@ class LoadOptionsTest : public QObject {
   }
 
   // A normalised load leaves the peak of the normalised samples. Unchecking
-  // "Normalize" with No keeps them; checking it again reads the file afresh,
-  // and that must be normalised by the file's own peak, not by the stale one.
+  // "Normalize" with No keeps them, and the box checked; unchecked with Yes
+  // and checked again, the file read afresh must be normalised by its own
+  // peak, not by the stale one.
   void normalizeAgainAfterNoMeasuresTheFile() {
     LoadedWindow f;
     QVERIFY(f.load(stereo16_));
     click(f.w.PushButton4);
     QCOMPARE(f.w.session.LautestesSampleInSession, 32766.0);
 
-    f.w.questionHook = [](const QString&, const QString&) { return false; };
+    bool answer = false;
+    f.w.questionHook = [&](const QString&, const QString&) { return answer; };
     click(f.w.PushButton4);  // unchecked, No: the normalised samples stay
-    QVERIFY(!f.w.PushButton4->isChecked());
+    QVERIFY(f.w.PushButton4->isChecked());
+    QCOMPARE(f.w.session.LautestesSampleInSession, 32766.0);
+    answer = true;
+    click(f.w.PushButton4);  // unchecked, Yes
+    QCOMPARE(f.w.session.LautestesSampleInSession, 16384.0);
 
     click(f.w.PushButton4);  // checked again: a reload from the file
     QCOMPARE(f.w.session.LautestesSampleInSession, 32766.0);
@@ -219,17 +226,21 @@ class LoadOptionsTest : public QObject {
     QCOMPARE(std::abs(static_cast<int16_t>(p[noteFrame * 4] | (p[noteFrame * 4 + 1] << 8))), 32766);
   }
 
-  // The same for a peak taken from converted samples: after "24>16 bit" with
-  // a No to undoing it, the peak is in 16-bit units. Normalising the 24-bit
-  // file read afresh by it would clip every note; the quiet note must stay
-  // a tenth of the loud ones.
+  // The same for a peak taken from converted samples: after "24>16 bit" the
+  // peak is in 16-bit units. Unchecked with Yes, normalising the 24-bit file
+  // read afresh by it would clip every note; the quiet note must stay a tenth
+  // of the loud ones.
   void normalizeAfterAConversionKeptByNoMeasuresTheFile() {
     LoadedWindow f;
     QVERIFY(f.load(mono24_));
     click(f.w.btn24To16Bit);
     QCOMPARE(f.w.session.BitDepth, int64_t{16});
     f.w.questionHook = [](const QString&, const QString&) { return false; };
-    click(f.w.btn24To16Bit);  // unchecked, No: the 16-bit samples stay
+    click(f.w.btn24To16Bit);  // unchecked, No: the 16-bit samples and the box stay
+    QVERIFY(f.w.btn24To16Bit->isChecked());
+    f.w.questionHook = [](const QString&, const QString&) { return true; };
+    f.w.btn24To16Bit->setChecked(false);
+    // Unchecked by code: no reload, the 16-bit samples and their peak stay.
 
     click(f.w.PushButton4);  // a reload of the 24-bit file, normalised
     QCOMPARE(f.w.session.BitDepth, int64_t{24});
@@ -243,6 +254,47 @@ class LoadOptionsTest : public QObject {
     const int loud = sample24(1500 * 48), quiet = sample24(8000 * 48);
     QVERIFY2(loud > 8000000, qPrintable(QString::number(loud)));
     QVERIFY2(quiet > loud / 11 && quiet < loud / 9, qPrintable(QString::number(quiet)));
+  }
+
+  // A box unchecked and answered No is checked again, and what is written
+  // is what it says: the region written afterwards is byte for byte the one
+  // written with the conversion, not the unconverted one.
+  void answeredNoKeepsTheBoxAndTheData_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("stereo");
+    QTest::newRow("Stereo>Mono") << QStringLiteral("btnStereoToMono") << true;
+    QTest::newRow("24>16 bit") << QStringLiteral("btn24To16Bit") << false;
+    QTest::newRow("Normalize") << QStringLiteral("PushButton4") << true;
+  }
+  void answeredNoKeepsTheBoxAndTheData() {
+    QFETCH(QString, box);
+    QFETCH(bool, stereo);
+    km::test::TempDir out;
+    const std::string session =
+        stereo ? out.write("take.wav", km::test::sessionWav(16, 2, km::test::standardNotes(),
+                                                            km::test::kStandardFrames, 0.25))
+               : out.write("take.wav", km::test::sessionWav(24, 1, km::test::standardNotes()));
+    const std::string second = out.file("take_002.wav");
+    LoadedWindow f;
+    QVERIFY(f.load(session));
+    auto* option = f.w.findChild<QCheckBox*>(box);
+    QVERIFY(option);
+    int asked = 0;
+    f.w.questionHook = [&](const QString&, const QString&) { return ++asked, false; };
+    click(f.w.PushButton3);
+    const std::vector<uint8_t> unconverted = readFile(second);
+    click(option);  // checked: converted
+    QVERIFY(option->isChecked());
+    click(f.w.PushButton3);
+    const std::vector<uint8_t> converted = readFile(second);
+    QVERIFY(converted != unconverted);
+
+    click(option);  // unchecked, No
+    QCOMPARE(asked, 1);
+    QVERIFY(option->isChecked());
+    click(f.w.PushButton3);
+    QCOMPARE(f.w.StaticText1->text(), QStringLiteral("OK!"));
+    QVERIFY(readFile(second) == converted);
   }
 
   // After a close the buffer is empty: switching a box reloads nothing, so
@@ -317,6 +369,20 @@ class LoadOptionsTest : public QObject {
     wav = readFile(first);
     QCOMPARE(std::abs(sample16(wav, 0)), 16384);
     QVERIFY(f.w.session.schonexportiert);
+  }
+
+  // "Browse" with nothing to show the folder with (no file manager, no
+  // desktop's opener on the path) says so in the status line.
+  void browseWithoutAFileManagerSaysSo() {
+    km::test::TempDir empty;
+    const km::test::ScopedEnv path("PATH", QByteArray::fromStdString(empty.path()));
+    const km::test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+    LoadedWindow f;
+    QVERIFY(f.load(stereo16_));
+    f.w.StatusText("");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+    click(f.w.PushButton9);
+    QCOMPARE(f.w.StaticText1->text(), QStringLiteral("Sorry, no file manager could be started to show the folder."));
   }
 
   // "Open" runs the Open command: a cancelled dialog closes the session, a

@@ -405,9 +405,10 @@ void MainWindowLayoutTest::specialStates() {
   QVERIFY(linear);
   QCOMPARE(window.BevelButton1->iconSize(), linear->size());
   QCOMPARE(window.BevelButton1->icon().pixmap(linear->size()).toImage(), linear->toImage());
-  // The progress bar shows no text; the canvas takes no focus and tracks the mouse.
+  // The progress bar shows no text; the canvas takes the focus on a click
+  // only (not by Tab) and tracks the mouse.
   QVERIFY(!window.ProgressBar1->isTextVisible());
-  QCOMPARE(window.Canvas1->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(window.Canvas1->focusPolicy(), Qt::ClickFocus);
   QVERIFY(window.Canvas1->hasMouseTracking());
   // Push buttons are never the window's default button.
   for (QPushButton* b : window.centralWidget()->findChildren<QPushButton*>()) {

@@ -132,6 +132,7 @@ class NamingWindowTest : public QObject {
   void unsafeWordsStayInTheSessionFolder();
   void clearAndConversions();
   void namesFileThroughTheDialogs();
+  void namesDialogsStartInTheSessionFolder();
   void aFileThatCannotBeReadIsReported();
   void aNamesFileOverTheLimitIsRefused();
   void theSessionFileIsNeverSavedOver();
@@ -343,6 +344,29 @@ void NamingWindowTest::clearAndConversions() {
   QCOMPARE(w.EditField2->text(), QStringLiteral("0"));
   QCOMPARE(w.PushButton1->text(), QStringLiteral("back..."));
   QVERIFY(!main.namesInUse());
+}
+
+// Both Names.txt dialogs open in the session's folder and name their filter
+// in words; the names area shows no selection while it has no focus.
+void NamingWindowTest::namesDialogsStartInTheSessionFolder() {
+  loadSession();
+  dlgSampleCD& w = openNaming();
+  for (QPushButton* button : {w.PushButton3, w.PushButton4}) {
+    QStringList filters;
+    QString folder;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      folder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    button->click();
+    QCOMPARE(filters, QStringList{QStringLiteral("Text files (*.txt)")});
+    QCOMPARE(folder, QFileInfo(wav_).absolutePath());
+  }
+  const QPalette palette = w.EditField1->palette();
+  QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Inactive, QPalette::Base));
 }
 
 void NamingWindowTest::namesFileThroughTheDialogs() {

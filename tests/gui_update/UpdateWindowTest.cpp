@@ -19,6 +19,7 @@
 #include "mainwindow/MainWindow.h"
 #include "session/FileTypes.h"
 #include "update/Scrambler.h"
+#include "common/TextFitChecks.h"
 #include "update/gui/UpdateConnection.h"
 #include "update/gui/wndwUpdateMe.h"
 
@@ -66,7 +67,7 @@ class UpdateWindowTest : public QObject {
   void latestVersion();
   void notAvailableKeepsTheWebSiteButton();
   void secondCheckKeepsWhatItDoesNotSet();
-  void unusableArgumentsChangeNothing();
+  void unusableArgumentsEndTheWait();
   void inputIsBlockedWhileWaiting();
   void menuItemRunsTheCheck();
 
@@ -224,6 +225,9 @@ void UpdateWindowTest::outcomes() {
   wndwUpdateMe& w = check(address);
   const qint64 elapsed = timer.elapsed();
   QCOMPARE(w.lblInfoBoldLine()->text(), headline);
+  // Every outcome's texts show whole at the window's size.
+  const QStringList cut = km::test::textsCutIn(w);
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
   QCOMPARE(messages_.size(), messages);
   if (messages)
     QCOMPARE(messages_.front(), QStringLiteral("Sorry, this text encoder / decoder is only suitable for simple text "
@@ -326,7 +330,7 @@ void UpdateWindowTest::secondCheckKeepsWhatItDoesNotSet() {
   QVERIFY(catcher_.opened.isEmpty());
 }
 
-void UpdateWindowTest::unusableArgumentsChangeNothing() {
+void UpdateWindowTest::unusableArgumentsEndTheWait() {
   wndwUpdateMe& w = wndwUpdateMeInstance();
   const QString waiting = w.txtDisplayReleaseNotes()->toPlainText();
   const struct {
@@ -341,9 +345,12 @@ void UpdateWindowTest::unusableArgumentsChangeNothing() {
     w.boolWarDasEineGueltigeDatei = true;
     w.Init(QLatin1String(c.name), QLatin1String(c.version), c.address);
     QVERIFY(!w.boolWarDasEineGueltigeDatei);
-    QCOMPARE(w.lblInfoBoldLine()->text(), QStringLiteral("Please wait a moment."));
-    QCOMPARE(w.txtDisplayReleaseNotes()->toPlainText(), waiting);
+    // Nothing can be fetched: the wait ends with the "not available" text.
+    QCOMPARE(w.lblInfoBoldLine()->text(), kNotAvailable);
+    QVERIFY(w.txtDisplayReleaseNotes()->toPlainText() != waiting);
+    QVERIFY(w.txtDisplayReleaseNotes()->toPlainText().startsWith(kNotAvailable));
     QVERIFY(w.strInternalDownloadURL.isEmpty());
+    QCOMPARE(w.MyConnection()->HTTPStatusCode(), 0);
   }
   // A running version whose number is below 1 fetches nothing.
   check(url(QStringLiteral("files/falling")), QStringLiteral("beta"));

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,8 @@
 #include "app/App.h"
 #include "ui/AnchoredLayout.h"
 #include "ui/ControlFactory.h"
+#include "ui/TextFit.h"
+#include "ui/ScreenPlacement.h"
 #include "ui/MainWindowPort.h"
 #include "ui/OneInstance.h"
 #include "ui/PathText.h"
@@ -22,7 +26,6 @@
 #include "naming/NoteNames.h"
 #include "naming/file/NamesFile.h"
 #include "naming/gui/NamesTextArea.h"
-#include "platform/FileTypeRegistry.h"
 #include "platform/Progress.h"
 
 namespace km {
@@ -83,6 +86,7 @@ void takeConverted(NamesTextArea* area, const std::optional<std::string>& conver
 dlgSampleCD::dlgSampleCD(MainWindowPort& mainWindow, QWidget* parent) : QWidget(parent), main_(mainWindow) {
   Layout();
   CreateControls();
+  fitTexts(*this);
 }
 
 void dlgSampleCD::Layout() {
@@ -127,6 +131,13 @@ void dlgSampleCD::CreateControls0() {
   EditField1->setTabChangesFocus(true);
   whiteBackground(EditField1);
   makeBlack(EditField1);
+  {
+    // No visible selection while the area does not have the focus.
+    QPalette palette = EditField1->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+    EditField1->setPalette(palette);
+  }
   setWrappedTip(EditField1, QStringLiteral("Enter information"),
          QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
                         "separator between descriptions. The number of descriptions must match the number of "
@@ -215,9 +226,22 @@ void dlgSampleCD::PushButton1_Action(QPushButton*) { close(); }
 
 void dlgSampleCD::PushButton2_Action(QPushButton*) { EditField1->setText(QString()); }
 
+namespace {
+
+// A Names.txt dialog as the session dialogs are: Qt's own (which matches
+// "*.txt" in any letter case), its filter in words, in the session's folder.
+void prepareNamesDialog(QFileDialog& dialog, const std::string& session) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
+  const QString folder = session.empty() ? QString() : QFileInfo(QString::fromStdString(session)).absolutePath();
+  dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
+}
+
+}  // namespace
+
 void dlgSampleCD::PushButton3_Action(QPushButton*) {
-  QFileDialog dialog(this, QStringLiteral("Load Textfile"), QString(),
-                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter("text")));
+  QFileDialog dialog(this, QStringLiteral("Load Textfile"));
+  prepareNamesDialog(dialog, main_.workspace().session.longfilename);
   dialog.setObjectName(QStringLiteral("loadNamesDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -231,8 +255,8 @@ void dlgSampleCD::PushButton3_Action(QPushButton*) {
 }
 
 void dlgSampleCD::PushButton4_Action(QPushButton*) {
-  QFileDialog dialog(this, QStringLiteral("Save Textfile"), QString(),
-                     QString::fromStdString(FileTypeRegistry::instance().dialogFilter("text")));
+  QFileDialog dialog(this, QStringLiteral("Save Textfile"));
+  prepareNamesDialog(dialog, main_.workspace().session.longfilename);
   dialog.setObjectName(QStringLiteral("saveNamesDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("Names.txt"));
@@ -335,7 +359,10 @@ dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow) {
     // Placed centred over the main window, visible at once, then opened.
     if (main) {
       const QRect over = main->frameGeometry();
-      window->move(over.x() + (over.width() - window->width()) / 2, over.y() + (over.height() - window->height()) / 2);
+      moveInsideScreen(*window,
+                       QPoint(over.x() + (over.width() - window->width()) / 2,
+                              over.y() + (over.height() - window->height()) / 2),
+                       main);
     }
     window->show();
     window->Event_Open();

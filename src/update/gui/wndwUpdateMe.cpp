@@ -20,6 +20,8 @@
 #include "ui/ControlFactory.h"
 #include "ui/OneInstance.h"
 #include "ui/ProductIcon.h"
+#include "ui/ScreenPlacement.h"
+#include "ui/TextFit.h"
 #include "ui/ToolTips.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"
@@ -142,7 +144,7 @@ void wndwUpdateMe::CreateControls0() {
 
   const auto makeButton = [this](const char* name, const QString& caption) {
     QPushButton* button = newPushButton(this, QLatin1String(name), caption, systemFont(12, false));
-    showTipWrapped(button);  // tips name downloaded addresses: shown as the plain text they are
+    showTipUnbroken(button);  // tips name downloaded addresses: plain text, an address on one line
     return button;
   };
   btnDownloadUpdate_ = makeButton("btnDownloadUpdate", QStringLiteral("Download Update"));
@@ -175,6 +177,7 @@ void wndwUpdateMe::CreateControls0() {
   layout_.add(btnAskMeLater_, {107, 246, 135, 20}, L::kLeftBottom);
   layout_.add(progressWheel1_, {20, 210, 68, 58}, L::kLeftBottom);
   resizeEvent(nullptr);
+  fitTexts(*this);
 }
 
 void wndwUpdateMe::resizeEvent(QResizeEvent*) { layout_.place(size()); }
@@ -185,8 +188,11 @@ void wndwUpdateMe::Init(const QString& appName, const QString& appVersion, const
   boolWarDasEineGueltigeDatei = false;
   if (checking_) return;
   if (appName.trimmed().isEmpty() || appVersion.trimmed().isEmpty() || versionTextURL.trimmed().isEmpty() ||
-      !versionTextURL.contains(QLatin1Char('/')))
+      !versionTextURL.contains(QLatin1Char('/'))) {
+    // Nothing to fetch: the wait ends at once, with the "not available" text.
+    showNoNewerVersion();
     return;
+  }
   show();
   raise();
   strInternalAppName = appName.trimmed();
@@ -259,6 +265,7 @@ void wndwUpdateMe::showNewerVersion() {
   txtDisplayReleaseNotes_->setPlainText(strInternalNewReleaseNotes);
   btnAskMeLater_->setText(QStringLiteral("Ask Me Later"));
   progressWheel1_->setVisible(false);
+  fitTexts(*this);
 }
 
 void wndwUpdateMe::showNoNewerVersion() {
@@ -284,6 +291,7 @@ void wndwUpdateMe::showNoNewerVersion() {
   lblInfoBoldLine_->update();
   txtDisplayReleaseNotes_->viewport()->update();
   progressWheel1_->setVisible(false);
+  fitTexts(*this);
 }
 
 QString wndwUpdateMe::simpleEncryptText(const QString& text, bool encode) {
@@ -359,7 +367,7 @@ wndwUpdateMe& wndwUpdateMeInstance() {
     QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
     if (screen) {
       const QRect area = screen->availableGeometry();
-      window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+      moveInsideScreen(*window, area.center() - QPoint(window->width() / 2, window->height() / 2), front);
     }
     window->show();
   });

@@ -1,0 +1,316 @@
+// The preview windows as a desktop user meets them: where the arrow keys go
+// after a slider, a click or an activation had the focus; the windows kept
+// inside the screen wherever the main window stands; and nothing shown from
+// a session read before, or under a name given before.
+//
+// The offscreen screen is 1600 x 1000 (screen-1600x1000.json), wide enough
+// for the main window and the preview side by side.
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+
+#include "common/PreviewFixture.h"
+#include "app/dlgabout.h"
+#include "app/wavPlayModule.h"
+#include "common/PixelRows.h"
+#include "naming/gui/dlgSampleCD.h"
+#include "preview/core/PreviewPictures.h"
+#include "preview/core/PreviewTexts.h"
+
+using km::MainWindow;
+using km::test::LoadedWindow;
+using km::test::preview;
+using km::test::zoomStart;
+
+namespace {
+
+// Where a key typed now goes: the focused control of the active window.
+QWidget* keyTarget() {
+  if (QWidget* focused = QApplication::focusWidget()) return focused;
+  return QApplication::activeWindow();
+}
+
+// Makes `window` the active window. A window shown just before may take the
+// activation once more: tried again until `window` keeps it.
+bool activate(QWidget* window) {
+  for (int round = 0; round < 5; ++round) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) return false;
+    QTest::qWait(20);
+    if (QApplication::activeWindow() == window) return true;
+  }
+  return false;
+}
+
+QRect frameOf(const QWidget* w) { return w->frameGeometry(); }
+
+// Answers the next modal file dialog with Cancel, noting the file it proposed.
+void cancelSaveDialog(QString* proposed) {
+  QTimer::singleShot(0, [proposed] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    *proposed = dialog->selectedFiles().value(0);
+    dialog->reject();
+  });
+}
+
+}  // namespace
+
+class PreviewDesktopTest : public QObject {
+  Q_OBJECT
+
+  km::test::TempDir dir_;
+  std::string mono_, stereo_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    mono_ = dir_.write("take.wav", km::test::sessionWav(16, 1, km::test::standardNotes()));
+    stereo_ = dir_.write("stereo.wav", km::test::sessionWav(16, 2, km::test::standardNotes()));
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1600, 1000));
+  }
+
+  void cleanup() {
+    km::wavPlayModule::StopASound();
+    QVERIFY(!preview());
+    QVERIFY(!zoomStart());
+  }
+
+  // ---- Focus and arrow keys ------------------------------------------------------
+
+  // Each row brings the focus somewhere as a user does, with region `before`
+  // selected (0: none), then types the keys into whatever has the focus.
+  void keysGoWhereTheFocusIs_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::newRow("canvas clicked after a slider") << QStringLiteral("canvas after slider") << 0
+                                                   << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
+                                                   << QList<int>{3, 4, 3};
+    QTest::newRow("zoom start activated") << QStringLiteral("zoom start") << 0
+                                          << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+                                          << QList<int>{1, 2, 1};
+    QTest::newRow("zoom start, its slider clicked") << QStringLiteral("zoom start slider") << 2
+                                                    << QList<int>{Qt::Key_Right, Qt::Key_Up} << QList<int>{3, 2};
+    QTest::newRow("preview list activated, nothing selected")
+        << QStringLiteral("preview") << 0 << QList<int>{Qt::Key_Down, Qt::Key_Down} << QList<int>{1, 2};
+    QTest::newRow("preview list activated after a reload")
+        << QStringLiteral("preview after reload") << 0 << QList<int>{Qt::Key_Down} << QList<int>{1};
+    QTest::newRow("naming window button") << QStringLiteral("naming button") << 2
+                                          << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}
+                                          << QList<int>{2, 2, 2};
+    QTest::newRow("about window button") << QStringLiteral("about button") << 2
+                                         << QList<int>{Qt::Key_Right, Qt::Key_Up} << QList<int>{2, 2};
+  }
+  void keysGoWhereTheFocusIs() {
+    QFETCH(QString, where);
+    QFETCH(int, before);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, selected);
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    // Windows of the main window made before the preview opens.
+    std::unique_ptr<QWidget> other;
+    if (where == QLatin1String("naming button")) other = std::make_unique<km::dlgSampleCD>(f.w, &f.w);
+    if (where == QLatin1String("about button")) other = std::make_unique<km::dlgabout>(&f.w);
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    if (before > 0) km::test::clickRow(before - 1);
+    QCOMPARE(f.w.selecteditemnumber, int64_t{before});
+
+    if (where == QLatin1String("canvas after slider")) {
+      QVERIFY(activate(&f.w));
+      // The threshold dragged: the slider has the focus.
+      const int threshold = f.w.Slider1->value();
+      QTest::mouseClick(f.w.Slider1, Qt::LeftButton, Qt::NoModifier, QPoint(f.w.Slider1->width() / 3, 8));
+      QCOMPARE(QApplication::focusWidget(), f.w.Slider1);
+      QVERIFY(f.w.Slider1->value() != threshold);
+      QCOMPARE(f.w.regions.count(), int64_t{5});
+      km::test::clickWaveform(f.w, km::test::regionColumn(f, 2));
+      QCOMPARE(f.w.selecteditemnumber, int64_t{2});
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.w.Canvas1));
+    } else if (where.startsWith(QLatin1String("zoom start"))) {
+      QVERIFY(activate(zoomStart()));
+      if (where.endsWith(QLatin1String("slider")))
+        QTest::mouseClick(zoomStart()->Slider1, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
+      QVERIFY(QApplication::focusWidget() != zoomStart()->Slider1);
+    } else if (where.startsWith(QLatin1String("preview"))) {
+      if (where.endsWith(QLatin1String("reload"))) {
+        f.w.Einlesen(mono_, true);
+        QCoreApplication::processEvents();
+      }
+      QVERIFY(activate(&f.w));
+      QVERIFY(activate(preview()));
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(preview()->ListBox1));
+    } else {
+      other->show();
+      QVERIFY(activate(other.get()));
+      auto* button = other->findChild<QPushButton*>();
+      QVERIFY(button);
+      button->setFocus();
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button));
+    }
+
+    const int zoomGain = zoomStart()->Slider1->value();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      QTest::keyClick(keyTarget(), Qt::Key(keys[i]));
+      QCOMPARE(f.w.selecteditemnumber, int64_t{selected[i]});
+      QCOMPARE(preview()->selectedRow(), selected[i] - 1);
+    }
+    QCOMPARE(zoomStart()->Slider1->value(), zoomGain);
+    other.reset();
+    preview()->close();
+  }
+
+  // ---- Windows inside the screen -------------------------------------------------
+
+  // "Preview" puts the preview beside the main window and Zoom Start below it
+  // (20 pixels under this system); where that would cross an edge of the
+  // screen, the windows are moved inside it.
+  void windowsInsideTheScreen_data() {
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<bool>("offsetsFit");
+    QTest::newRow("left edge") << QStringLiteral("left") << true;
+    QTest::newRow("middle") << QStringLiteral("middle") << false;
+    QTest::newRow("right edge") << QStringLiteral("right") << false;
+    QTest::newRow("bottom") << QStringLiteral("bottom") << false;
+    QTest::newRow("bottom right corner") << QStringLiteral("corner") << false;
+  }
+  void windowsInsideTheScreen() {
+    QFETCH(QString, at);
+    QFETCH(bool, offsetsFit);
+    km::App::setSystemVersionSource([] { return QStringLiteral("6.1.0"); });
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize main = frameOf(&f.w).size();
+    const int right = area.right() + 1 - main.width(), bottom = area.bottom() + 1 - main.height();
+    const QPoint pos = at == QLatin1String("left")     ? QPoint(0, 50)
+                       : at == QLatin1String("middle") ? QPoint(900, 50)
+                       : at == QLatin1String("right")  ? QPoint(right, 50)
+                       : at == QLatin1String("bottom") ? QPoint(300, bottom)
+                                                       : QPoint(right, bottom);
+    f.w.move(pos);
+    QTRY_COMPARE(f.w.pos(), pos);
+    QVERIFY(km::test::pressPreview(f.w));
+    for (QWidget* w : {static_cast<QWidget*>(preview()), static_cast<QWidget*>(zoomStart())})
+      QVERIFY2(area.contains(frameOf(w)), qPrintable(QStringLiteral("%1 at %2,%3")
+                                                         .arg(w->windowTitle())
+                                                         .arg(w->x())
+                                                         .arg(w->y())));
+    QCOMPARE(preview()->size(), QSize(230, 389));
+    QCOMPARE(zoomStart()->size(), QSize(230, 200));
+    if (offsetsFit) {
+      QCOMPARE(preview()->pos(), pos + QPoint(f.w.width(), 20));
+      QCOMPARE(zoomStart()->pos(), preview()->pos() + QPoint(0, 389 + 20));
+    } else {
+      // Moved in only as far as needed.
+      QVERIFY(preview()->x() == pos.x() + f.w.width() || frameOf(preview()).right() == area.right());
+      QVERIFY(preview()->y() == pos.y() + 20 || frameOf(preview()).bottom() == area.bottom());
+    }
+
+    // Zoom Start closed alone and made again by the next selection: below
+    // the preview, as "Preview" put it.
+    const QPoint placed = zoomStart()->pos();
+    zoomStart()->close();
+    QVERIFY(!zoomStart());
+    preview()->CheckBox1->setChecked(false);
+    km::test::clickRow(1);
+    QVERIFY(zoomStart());
+    QCOMPARE(zoomStart()->pos(), placed);
+    QVERIFY(zoomStart()->isVisible());
+
+    // The other windows placed over the main window stay inside too.
+    km::dlgabout about(&f.w);
+    about.Event_Open();
+    QVERIFY(area.contains(frameOf(&about)));
+    km::dlgSampleCD& naming = km::dlgSampleCDInstance(f.w);
+    QVERIFY(area.contains(frameOf(&naming)));
+    naming.close();
+    preview()->close();
+    km::App::setSystemVersionSource({});
+  }
+
+  // ---- Nothing stale ----------------------------------------------------------------
+
+  // A reload by "Stereo>Mono" forgets the region drawn before: selecting the
+  // same region again draws it, describes it in the mono session's bytes and
+  // plays it.
+  void reloadDrawsTheSameRegionAfresh() {
+    LoadedWindow f;
+    QVERIFY(f.load(stereo_));
+    QVERIFY(km::test::pressPreview(f.w));
+    km::test::clickRow(1);
+    QCOMPARE(f.w.zuletztgezeichnet, int64_t{2});
+    const QString stereoText = preview()->StaticText2->text();
+
+    f.w.btnStereoToMono->click();
+    QCOMPARE(f.w.session.Channels, int64_t{1});
+    QCOMPARE(f.w.zuletztgezeichnet, int64_t{0});
+    km::wavPlayModule::StopASound();
+    preview()->kartoffelpuffer.reset();
+    km::test::clickRow(1);
+    QCOMPARE(f.w.selecteditemnumber, int64_t{2});
+    QCOMPARE(f.w.zuletztgezeichnet, int64_t{2});
+    const km::RegionByteRange mono = f.w.mapSelectedRegion();
+    QCOMPARE(preview()->StaticText2->text(), km::positionText(mono));
+    QVERIFY(preview()->StaticText2->text() != stereoText);
+    QCOMPARE(preview()->EditField1->text(), QStringLiteral("stereo_002.wav"));
+    // Drawn: the picture holds the waveform, not only the background.
+    QVERIFY(km::test::countColour(f.w.ws.drawingregion, 0xFF000000u) > 0);
+    // Played: the image made for the sink holds the mono region.
+    QVERIFY(preview()->kartoffelpuffer);
+    QCOMPARE(int64_t(preview()->kartoffelpuffer->size()), 44 + mono.length());
+    preview()->close();
+  }
+
+  // A region whose byte range maps empty has no start to show: Zoom Start
+  // shows the empty picture, as with nothing selected.
+  void emptyRangeDrawsNoCloseUp() {
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    km::test::clickRow(1);
+    const QImage drawn = f.w.ws.ZoomImage;
+    const QImage nothing = km::zoomStartPicture(drawn.width(), drawn.height(), f.w.session, 0, 0,
+                                                zoomStart()->Slider1->value());
+    QVERIFY(drawn != nothing);
+    f.w.regions.endpunkte[2] = f.w.regions.startpunkte[2];
+    QVERIFY(f.w.mapSelectedRegion().empty());
+    f.w.FuelleZoomStart();
+    QCOMPARE(f.w.ws.ZoomImage, nothing);
+    preview()->close();
+  }
+
+  // Names given after a region was drawn: "Export region" proposes the region
+  // under its name as it is now.
+  void exportProposesTheCurrentName() {
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    km::test::clickRow(1);
+    QCOMPARE(preview()->EditField1->text(), QStringLiteral("take_002.wav"));
+    f.w.ws.names.SampleCDNames = "c3 d3 e3 f3 g3";
+    f.w.ws.names.inUse = true;
+    QString proposed;
+    cancelSaveDialog(&proposed);
+    preview()->PushButton3->click();
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("take_002_d3.wav"));
+    f.w.ws.names.inUse = false;
+    cancelSaveDialog(&proposed);
+    preview()->PushButton3->click();
+    QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("take_002.wav"));
+    preview()->close();
+  }
+};
+
+KERFMILL_APP_TEST_MAIN(PreviewDesktopTest)
+#include "PreviewDesktopTest.moc"

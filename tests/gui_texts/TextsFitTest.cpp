@@ -1,0 +1,87 @@
+// Every window at its default size, in each of its states, with every label,
+// button, check box and group title checked: its text fits its rectangle.
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/App.h"
+#include "app/dlgabout.h"
+#include "common/TextFitChecks.h"
+#include "common/WindowTestMain.h"
+#include "gui_controls/SessionFixture.h"
+#include "mainwindow/MainWindow.h"
+#include "naming/gui/NamesTextArea.h"
+#include "naming/gui/dlgSampleCD.h"
+#include "preview/dlgTestSession.h"
+#include "preview/dlgZoomStart.h"
+#include "update/gui/wndwUpdateMe.h"
+
+using km::test::LoadedWindow;
+
+class TextsFitTest : public QObject {
+  Q_OBJECT
+
+  km::test::TempDir dir_;
+  std::string stereo24_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    stereo24_ = dir_.write("take.wav", km::test::sessionWav(24, 2, km::test::standardNotes()));
+  }
+
+  void everyTextFits_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("main, no session") << QStringLiteral("main");
+    QTest::newRow("main, session loaded") << QStringLiteral("main loaded");
+    QTest::newRow("main, normalised") << QStringLiteral("main normalised");
+    QTest::newRow("preview") << QStringLiteral("preview");
+    QTest::newRow("zoom start") << QStringLiteral("zoom start");
+    QTest::newRow("naming") << QStringLiteral("naming");
+    QTest::newRow("naming, names in use") << QStringLiteral("naming in use");
+    QTest::newRow("update, waiting") << QStringLiteral("update waiting");
+    QTest::newRow("update, not available") << QStringLiteral("update not available");
+    QTest::newRow("about") << QStringLiteral("about");
+  }
+  void everyTextFits() {
+    QFETCH(QString, window);
+    LoadedWindow f;
+    QVERIFY(f.exposed);
+    QWidget* shown = &f.w;
+    std::unique_ptr<QWidget> own;
+    if (window != QLatin1String("main")) QVERIFY(f.load(stereo24_));
+    if (window == QLatin1String("main normalised")) f.w.PushButton4->click();
+    if (window == QLatin1String("preview") || window == QLatin1String("zoom start")) {
+      f.w.PushButton7->click();
+      QCoreApplication::processEvents();
+      if (window == QLatin1String("preview")) shown = km::existingTestSession();
+      else shown = km::existingZoomStart();
+    } else if (window.startsWith(QLatin1String("naming"))) {
+      own = std::make_unique<km::dlgSampleCD>(f.w, &f.w);
+      auto& naming = static_cast<km::dlgSampleCD&>(*own);
+      naming.show();
+      naming.Event_Open();
+      if (window.endsWith(QLatin1String("in use"))) naming.EditField1->setText(QStringLiteral("c3 d3 e3 f3 g3"));
+      shown = own.get();
+    } else if (window.startsWith(QLatin1String("update"))) {
+      km::wndwUpdateMe& update = km::wndwUpdateMeInstance();
+      if (window.endsWith(QLatin1String("not available")))
+        update.Init(QStringLiteral("Kerfmill"), QStringLiteral("1.9.81"), QStringLiteral("no-address"));
+      shown = &update;
+    } else if (window == QLatin1String("about")) {
+      own = std::make_unique<km::dlgabout>(&f.w);
+      static_cast<km::dlgabout&>(*own).Event_Open();
+      own->show();
+      shown = own.get();
+    }
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QStringList cut = km::test::textsCutIn(*shown);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    if (window.startsWith(QLatin1String("update"))) shown->close();
+    if (km::dlgTestSession* preview = km::existingTestSession()) preview->close();
+  }
+};
+
+KERFMILL_APP_TEST_MAIN(TextsFitTest)
+#include "TextsFitTest.moc"
