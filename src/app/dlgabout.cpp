@@ -20,12 +20,6 @@ namespace km {
 
 namespace {
 
-void makeBlack(QWidget* widget) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  widget->setPalette(palette);
-}
-
 // "https://kerfmill.example.org/" -> "kerfmill.example.org": the part between
 // the scheme and the final "/".
 QString siteCaption(const QString& url) {
@@ -75,7 +69,7 @@ void dlgabout::CreateControls() {
   staticText1_->setTextInteractionFlags(Qt::NoTextInteraction);
   staticText1_->setTextFormat(Qt::PlainText);
   staticText1_->setFont(systemFont(12, true));
-  makeBlack(staticText1_);
+  blackText(staticText1_);
 
   staticText3_ = new QLabel(QStringLiteral("Made by the Kerfmill developers\n2024"), this);
   staticText3_->setObjectName(QStringLiteral("StaticText3"));
@@ -85,7 +79,7 @@ void dlgabout::CreateControls() {
   staticText3_->setTextInteractionFlags(Qt::NoTextInteraction);
   staticText3_->setTextFormat(Qt::PlainText);
   staticText3_->setFont(systemFont(12));
-  makeBlack(staticText3_);
+  blackText(staticText3_);
 
   pushButton1_ = new QPushButton(QStringLiteral("OK"), this);
   pushButton1_->setObjectName(QStringLiteral("PushButton1"));

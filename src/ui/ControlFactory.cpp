@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QSlider>
 
@@ -89,6 +90,25 @@ QFrame* newSeparator(QWidget* parent, const QString& name, int width, int height
   separator->setFrameShadow(QFrame::Sunken);
   separator->setFocusPolicy(Qt::NoFocus);
   return separator;
+}
+
+void blackText(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::WindowText, Qt::black);
+  palette.setColor(QPalette::ButtonText, Qt::black);
+  palette.setColor(QPalette::Text, Qt::black);
+  control->setPalette(palette);
+}
+
+void blackOnWhite(QWidget* control, bool hideUnfocusedSelection) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Base, Qt::white);
+  palette.setColor(QPalette::Text, Qt::black);
+  if (hideUnfocusedSelection) {
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  }
+  control->setPalette(palette);
 }
 
 }  // namespace km

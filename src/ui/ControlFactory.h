@@ -39,6 +39,11 @@ QPushButton* newPushButton(QWidget* parent, const QString& name, const QString& 
 // A bordered single-line text field in the system font, left-aligned, with no
 // length limit and no input mask.
 QLineEdit* newTextField(QWidget* parent, const QString& name, bool readOnly);
+// Black text (labels, buttons and fields alike).
+void blackText(QWidget* control);
+// A text area or field in black on white; with `hideUnfocusedSelection`, its
+// selection shows only while it has the focus.
+void blackOnWhite(QWidget* control, bool hideUnfocusedSelection = false);
 // A sunken separator; wider than high is horizontal, else vertical.
 QFrame* newSeparator(QWidget* parent, const QString& name, int width, int height);
 

@@ -37,20 +37,6 @@ OneInstance<dlgSampleCD> openNamingWindow;
 // Push buttons use the system font at 12 pixels (systemFont); labels and
 // fields keep the system font's own size.
 
-void makeBlack(QWidget* control) {
-  QPalette palette = control->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  palette.setColor(QPalette::ButtonText, Qt::black);
-  palette.setColor(QPalette::Text, Qt::black);
-  control->setPalette(palette);
-}
-
-void whiteBackground(QWidget* control) {
-  QPalette palette = control->palette();
-  palette.setColor(QPalette::Base, Qt::white);
-  control->setPalette(palette);
-}
-
 // A plain label in black; a multi-line one wraps and starts at the top.
 QLabel* blackLabel(QWidget* parent, const QString& name, const QString& text, bool multiLine) {
   QLabel* label = newLabel(parent, name, text, Qt::AlignLeft);
@@ -58,13 +44,13 @@ QLabel* blackLabel(QWidget* parent, const QString& name, const QString& text, bo
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
-  makeBlack(label);
+  blackText(label);
   return label;
 }
 
 QPushButton* newButton(QWidget* parent, const QString& name, const QString& caption) {
   QPushButton* button = newPushButton(parent, name, caption, systemFont(12));
-  makeBlack(button);
+  blackText(button);
   return button;
 }
 
@@ -129,15 +115,7 @@ void dlgSampleCD::CreateControls0() {
   EditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   EditField1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   EditField1->setTabChangesFocus(true);
-  whiteBackground(EditField1);
-  makeBlack(EditField1);
-  {
-    // No visible selection while the area does not have the focus.
-    QPalette palette = EditField1->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
-    EditField1->setPalette(palette);
-  }
+  blackOnWhite(EditField1, true);
   setWrappedTip(EditField1, QStringLiteral("Enter information"),
          QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
                         "separator between descriptions. The number of descriptions must match the number of "
@@ -145,8 +123,7 @@ void dlgSampleCD::CreateControls0() {
   place(EditField1, 20, 123, 475, 141, LTRB);
 
   EditField2 = newTextField(this, QStringLiteral("EditField2"), true);
-  whiteBackground(EditField2);
-  makeBlack(EditField2);
+  blackOnWhite(EditField2);
   setWrappedTip(EditField2, QStringLiteral("Number of regions"),
          QStringLiteral("Displays the number of comments/root keys that will be added to the end of the region "
                         "filenames. Must match the number of regions in main window."));

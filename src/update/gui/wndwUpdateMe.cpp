@@ -125,15 +125,7 @@ void wndwUpdateMe::CreateControls0() {
 
   txtDisplayReleaseNotes_ = new QPlainTextEdit(this);
   txtDisplayReleaseNotes_->setObjectName(QStringLiteral("txtDisplayReleaseNotes"));
-  {
-    QPalette palette = txtDisplayReleaseNotes_->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    // No visible selection while the area does not have the focus.
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-    txtDisplayReleaseNotes_->setPalette(palette);
-  }
+  blackOnWhite(txtDisplayReleaseNotes_, true);
   txtDisplayReleaseNotes_->setReadOnly(true);
   txtDisplayReleaseNotes_->setTabChangesFocus(true);
   txtDisplayReleaseNotes_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
