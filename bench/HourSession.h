@@ -22,8 +22,7 @@ inline constexpr int64_t kFrames = kRate * 3600;
 // in the hour.
 inline void fillSession(km::SessionModel& s) {
   const int64_t bytes = kFrames * 4;
-  s.dataalsmemoryblock = std::make_unique<km::ByteBuffer>(bytes);
-  s.dataalsmemoryblockpointer = s.dataalsmemoryblock->data();
+  s.setBuffer(std::make_unique<km::ByteBuffer>(bytes));
   s.BitDepth = 16;
   s.Channels = 2;
   s.xasamplingrate = kRate;

@@ -29,8 +29,7 @@ std::unique_ptr<km::SessionModel> makeSession(int64_t bitDepth, int64_t channels
   auto s = std::make_unique<km::SessionModel>();
   const int64_t fb = bitDepth / 8 * channels;
   bytes -= bytes % fb;
-  s->dataalsmemoryblock = std::make_unique<km::ByteBuffer>(bytes);
-  s->dataalsmemoryblockpointer = s->dataalsmemoryblock->data();
+  s->setBuffer(std::make_unique<km::ByteBuffer>(bytes));
   s->BitDepth = bitDepth;
   s->Channels = channels;
   s->xasamplingrate = 48000;

@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
   km::SessionModel model;
-  model.dataalsmemoryblock = std::make_unique<km::ByteBuffer>(kSessionBytes);
-  model.dataalsmemoryblockpointer = model.dataalsmemoryblock->data();
+  model.setBuffer(std::make_unique<km::ByteBuffer>(kSessionBytes));
   model.BitDepth = 16;
   model.Channels = 2;
   model.xasamplingrate = 44100;

@@ -78,7 +78,6 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     if (read.stereoToMonoEnabled) btnStereoToMono->setEnabled(*read.stereoToMonoEnabled);
     if (read.to16BitEnabled) btn24To16Bit->setEnabled(*read.to16BitEnabled);
     if (session.bufferSize() < 1) return;
-    session.dataalsmemoryblockpointer = session.dataalsmemoryblock->data();
 
     StandardEinstellungen();
     // Normalising needs the peak level of the samples as they now are, taken

@@ -53,7 +53,6 @@ void stereotomono(SessionModel& model, Progress& progress) {
   ByteBuffer& buffer = *model.dataalsmemoryblock;
   const int64_t size = buffer.size();
   uint8_t* p = buffer.data();
-  model.dataalsmemoryblockpointer = p;
   const int64_t frame = 2 * b;
   const int64_t started = (size + frame - 1) / frame;
   const int64_t whole = size / frame;
@@ -62,8 +61,7 @@ void stereotomono(SessionModel& model, Progress& progress) {
       [&](int64_t first, int64_t last) { mixFrames(p, first, last, b); });
 
   model.Channels = 1;
-  buffer.resize(whole * b);
-  model.dataalsmemoryblockpointer = buffer.data();
+  model.resizeBuffer(whole * b);
   model.blockalign = b * model.Channels;
   model.bytespersecond = model.blockalign * model.xasamplingrate;
   model.convertiondone = true;
@@ -79,15 +77,13 @@ void convert24to16bit(SessionModel& model, Progress& progress) {
   ByteBuffer& buffer = *model.dataalsmemoryblock;
   const int64_t size = buffer.size();
   uint8_t* p = buffer.data();
-  model.dataalsmemoryblockpointer = p;
   const int64_t started = (size + 2) / 3;
   const int64_t whole = size / 3;
   detail::parallelCounterWalk(
       started, whole, 3, 2, [&](int64_t i) { progress.VerlaufDerArbeit(size - 1, i * 3); },
       [&](int64_t first, int64_t last) { reduce24to16(p, first, last); });
 
-  buffer.resize(whole * 2);
-  model.dataalsmemoryblockpointer = buffer.data();
+  model.resizeBuffer(whole * 2);
   model.LautestesSampleInSession = 0;
   model.BitDepth = 16;
   model.blockalign = model.Channels * 2;

@@ -51,7 +51,6 @@ bool NormalizeInMemory(SessionModel& model, Progress& progress) {
   ProgressScope operation(progress);
   ByteBuffer& buffer = *model.dataalsmemoryblock;
   uint8_t* p = buffer.data();
-  model.dataalsmemoryblockpointer = p;
   const int64_t size = buffer.size();
   const int64_t last = size - 1;
   const int64_t step = model.BitDepth / 8;

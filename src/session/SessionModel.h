@@ -16,7 +16,8 @@ namespace km {
 struct SessionModel {
   // The session buffer; null before the first load, 0 bytes after a close.
   std::unique_ptr<ByteBuffer> dataalsmemoryblock;
-  // Raw view of the buffer's bytes; valid until the buffer is replaced or resized.
+  // Raw view of the buffer's bytes (null without a buffer). Set only by
+  // setBuffer, resizeBuffer and closeSession, so it always shows the buffer.
   uint8_t* dataalsmemoryblockpointer = nullptr;
 
   int64_t BitDepth = 0;        // 8, 16 or 24 as held in memory
@@ -38,14 +39,24 @@ struct SessionModel {
   bool hasBuffer() const { return dataalsmemoryblock != nullptr; }
   int64_t bufferSize() const { return dataalsmemoryblock ? dataalsmemoryblock->size() : 0; }
 
+  // Makes `buffer` (null: none) the session buffer.
+  void setBuffer(std::unique_ptr<ByteBuffer> buffer) {
+    dataalsmemoryblock = std::move(buffer);
+    dataalsmemoryblockpointer = dataalsmemoryblock ? dataalsmemoryblock->data() : nullptr;
+  }
+  // Shrinks or grows the session buffer to `size` bytes, keeping its first bytes.
+  void resizeBuffer(int64_t size) {
+    dataalsmemoryblock->resize(size);
+    dataalsmemoryblockpointer = dataalsmemoryblock->data();
+  }
+
   // The model's share of closing a session: an empty buffer of 0 bytes, a null
   // view, empty names, not exported. The format fields, the peak level and
   // convertiondone keep their values. The reader calls this on a rejection
   // when its caller gave no closeFile of its own; the main window's CloseFile
   // calls it and then clears the window's own state.
   void closeSession() {
-    dataalsmemoryblock = std::make_unique<ByteBuffer>();
-    dataalsmemoryblockpointer = nullptr;
+    setBuffer(std::make_unique<ByteBuffer>());
     schonexportiert = false;
     longfilename.clear();
     shortfilename.clear();

@@ -220,16 +220,13 @@ class Reader {
   // of the read helps to give its pages back.
   ByteBuffer& newSessionBuffer(int64_t size, WorkerPool& pool) {
     if (model_.dataalsmemoryblock) model_.dataalsmemoryblock->release(pool);
-    model_.dataalsmemoryblock.reset();
-    model_.dataalsmemoryblockpointer = nullptr;
+    model_.setBuffer(nullptr);
     try {
-      model_.dataalsmemoryblock = std::make_unique<ByteBuffer>(size);
+      model_.setBuffer(std::make_unique<ByteBuffer>(size));
     } catch (const std::bad_alloc&) {
       throw OutOfMemory{};
     }
-    ByteBuffer& buffer = *model_.dataalsmemoryblock;
-    model_.dataalsmemoryblockpointer = buffer.data();
-    return buffer;
+    return *model_.dataalsmemoryblock;
   }
 
   // Reads `count` bytes at file position `pos` straight into the buffer at

@@ -16,9 +16,8 @@ namespace km::test {
 inline SessionModel makeSession(int64_t bitDepth, int64_t channels, const std::vector<uint8_t>& bytes,
                                 const std::string& path = "/nonexistent/session.wav", int64_t rate = 44100) {
   SessionModel m;
-  m.dataalsmemoryblock = std::make_unique<ByteBuffer>(static_cast<int64_t>(bytes.size()));
+  m.setBuffer(std::make_unique<ByteBuffer>(static_cast<int64_t>(bytes.size())));
   if (!bytes.empty()) m.dataalsmemoryblock->store(0, bytes.data(), static_cast<int64_t>(bytes.size()));
-  m.dataalsmemoryblockpointer = m.dataalsmemoryblock->data();
   m.BitDepth = bitDepth;
   m.Channels = channels;
   m.xasamplingrate = rate;

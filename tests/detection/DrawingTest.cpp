@@ -194,7 +194,7 @@ TEST(ZeichneSchnittpunkte, LabelsOnlyWhereTheyFit) {
 TEST(ZeichneSchnittpunkte, NothingWithoutASessionBufferOrRegions) {
   Scene sc;
   sc.region(1600, 3200);
-  sc.s.dataalsmemoryblock.reset();
+  sc.s.setBuffer(nullptr);
   EXPECT_EQ(countColour(sc.draw(), kBlue), 0);
   Scene empty;
   EXPECT_EQ(countColour(empty.draw(), kGrey) + countColour(empty.draw(), kBlack), 2544 * 252);

@@ -198,7 +198,7 @@ TEST(RegionWriter, RefusesARegionTooLargeForTheRiffSize) {
   const int64_t n = int64_t(0xFFFFFFFF) - 36 + 1;  // RIFF size 2^32: one byte too many
   SessionModel m;
   try {
-    m.dataalsmemoryblock = std::make_unique<ByteBuffer>(n);
+    m.setBuffer(std::make_unique<ByteBuffer>(n));
   } catch (const BufferAllocError&) {
     GTEST_SKIP() << "no room for a 4 GiB buffer";
   }

@@ -71,7 +71,7 @@ TEST(SampleAccess, NeverTouchesBytesOutsideTheBuffer) {
   EXPECT_EQ(Bytes(m.dataalsmemoryblock->data(), m.dataalsmemoryblock->data() + 4), Bytes(4, 0x11));
 
   // A raw view left over from an earlier buffer is not followed.
-  m.dataalsmemoryblock = std::make_unique<ByteBuffer>(4);
+  m.dataalsmemoryblock = std::make_unique<ByteBuffer>(4);  // the raw view still shows the old one
   EXPECT_EQ(datablock_readptr(m, 0), 0);
   datablock_writeptr(m, 0, 7);
   EXPECT_EQ(datablock_read(m, 0), 0);

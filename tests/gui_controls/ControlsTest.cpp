@@ -447,7 +447,7 @@ class ControlsTest : public QObject {
     // Without session data every call clears, also with the preview closed.
     f.w.SelectedRegion(1);
     f.w.ws.selection.setPreviewOpen(false);
-    f.w.session.dataalsmemoryblock = std::make_unique<km::ByteBuffer>();
+    f.w.session.setBuffer(std::make_unique<km::ByteBuffer>());
     f.w.SelectedRegion(1);
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
     QCOMPARE(f.w.range.xend, int64_t{0});

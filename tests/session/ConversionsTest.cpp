@@ -13,7 +13,7 @@ namespace {
 
 SessionModel session(int64_t bitDepth, int64_t channels, const Bytes& bytes, int64_t rate = 44100) {
   SessionModel m;
-  m.dataalsmemoryblock = std::make_unique<ByteBuffer>(int64_t(bytes.size()));
+  m.setBuffer(std::make_unique<ByteBuffer>(int64_t(bytes.size())));
   if (!bytes.empty()) m.dataalsmemoryblock->store(0, bytes.data(), int64_t(bytes.size()));
   m.BitDepth = bitDepth;
   m.Channels = channels;

@@ -16,7 +16,7 @@ namespace {
 
 SessionModel session(int64_t bitDepth, const Bytes& bytes, double peak) {
   SessionModel m;
-  m.dataalsmemoryblock = std::make_unique<ByteBuffer>(int64_t(bytes.size()));
+  m.setBuffer(std::make_unique<ByteBuffer>(int64_t(bytes.size())));
   if (!bytes.empty()) m.dataalsmemoryblock->store(0, bytes.data(), int64_t(bytes.size()));
   m.BitDepth = bitDepth;
   m.Channels = 1;
