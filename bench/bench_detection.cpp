@@ -43,9 +43,12 @@ std::unique_ptr<km::SessionModel> makeSession(int64_t bitDepth, int64_t channels
   const int64_t note = 48000 * 4, gap = 48000 * 2;
   for (int64_t f = 0; f < frames; ++f) {
     const int64_t t = f % (note + gap);
-    noise ^= noise << 13; noise ^= noise >> 7; noise ^= noise << 17;
+    noise ^= noise << 13;
+    noise ^= noise >> 7;
+    noise ^= noise << 17;
     double v = static_cast<double>(static_cast<int64_t>(noise % 5) - 2) * (full / 32768.0);
-    if (t < note) v += full * 0.7 * std::exp(-static_cast<double>(t) / 48000.0) * std::sin(static_cast<double>(t) * 0.05);
+    if (t < note)
+      v += full * 0.7 * std::exp(-static_cast<double>(t) / 48000.0) * std::sin(static_cast<double>(t) * 0.05);
     const int32_t sample = static_cast<int32_t>(v);
     for (int64_t c = 0; c < channels; ++c) {
       uint8_t* at = p + f * fb + c * (bitDepth / 8);
@@ -129,8 +132,8 @@ Scene& scene(bool xxl) {
     km::NullProgress progress;
     km::FuelleGrafikPuffer(sc->geometry, *sc->session, sc->buffers, progress);
     int64_t selected = 0;
-    km::StandardEinstellungen(sc->geometry, sc->params, sc->regions, sc->buffers, *sc->session, selected, xxl,
-                              false, "", 0);
+    km::StandardEinstellungen(sc->geometry, sc->params, sc->regions, sc->buffers, *sc->session, selected, xxl, false,
+                              "", 0);
   }
   return *sc;
 }

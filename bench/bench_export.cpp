@@ -47,8 +47,8 @@ void fillLoud(uint8_t* d, int64_t from, int64_t to) {
 }
 
 int runDd(const std::string& out, int64_t bytes) {
-  std::vector<std::string> argv = {"dd", "if=/dev/zero", "of=" + out, "bs=1M", "count=" + std::to_string(bytes),
-                                   "iflag=count_bytes", "status=none"};
+  std::vector<std::string> argv = {
+      "dd", "if=/dev/zero", "of=" + out, "bs=1M", "count=" + std::to_string(bytes), "iflag=count_bytes", "status=none"};
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
               median(tExport), static_cast<double>(written) / median(tExport) / 1e6);
   std::printf("dd:     best %.3f s, median %.3f s (%.0f MB/s)\n", *std::min_element(tDd.begin(), tDd.end()),
               median(tDd), static_cast<double>(written) / median(tDd) / 1e6);
-  std::printf("export / dd (median): %.2f, target at most 1.50: %s\n", ratio, ratio <= 1.5 ? "within target" : "over target");
+  std::printf("export / dd (median): %.2f, target at most 1.50: %s\n", ratio,
+              ratio <= 1.5 ? "within target" : "over target");
   return ratio <= 1.5 ? 0 : 1;
 }

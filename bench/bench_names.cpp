@@ -69,10 +69,8 @@ void KeyPress(benchmark::State& state) {
   QApplication::processEvents();
   bool type = true;
   for (auto _ : state) {
-    if (type)
-      sendKey(area, Qt::Key_X, QStringLiteral("x"));
-    else
-      sendKey(area, Qt::Key_Backspace, QString());
+    if (type) sendKey(area, Qt::Key_X, QStringLiteral("x"));
+    else sendKey(area, Qt::Key_Backspace, QString());
     type = !type;
     QApplication::processEvents();
     area->viewport()->repaint();

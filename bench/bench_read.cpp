@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
   }
   std::printf("%lld bytes, %lld-bit, %lld channels, %lld Hz, read in %.3f s\n",
               static_cast<long long>(model.bufferSize()), static_cast<long long>(model.BitDepth),
-              static_cast<long long>(model.Channels), static_cast<long long>(model.xasamplingrate),
-              took.count());
+              static_cast<long long>(model.Channels), static_cast<long long>(model.xasamplingrate), took.count());
   return 0;
 }

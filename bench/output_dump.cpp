@@ -75,12 +75,13 @@ void writeBuffer(const fs::path& path, const km::SessionModel& m) {
 
 std::string formatOf(const km::SessionModel& m) {
   char text[200];
-  std::snprintf(text, sizeof text, "bits %lld channels %lld rate %lld blockalign %lld bytespersecond %lld 20bit %d "
+  std::snprintf(text, sizeof text,
+                "bits %lld channels %lld rate %lld blockalign %lld bytespersecond %lld 20bit %d "
                 "size %lld peak %.17g converted %d",
                 static_cast<long long>(m.BitDepth), static_cast<long long>(m.Channels),
                 static_cast<long long>(m.xasamplingrate), static_cast<long long>(m.blockalign),
-                static_cast<long long>(m.bytespersecond), m.is20bitfile ? 1 : 0,
-                static_cast<long long>(m.bufferSize()), m.LautestesSampleInSession, m.convertiondone ? 1 : 0);
+                static_cast<long long>(m.bytespersecond), m.is20bitfile ? 1 : 0, static_cast<long long>(m.bufferSize()),
+                m.LautestesSampleInSession, m.convertiondone ? 1 : 0);
   return text;
 }
 
@@ -175,20 +176,19 @@ Bytes samplerWavFile(int bits, int channels, const std::vector<int64_t>& samples
   putLE(smpl, 2, 4);  // loops
   putLE(smpl, 0, 4);  // sampler data
   for (uint64_t loop : {0u, 1u}) {
-    putLE(smpl, loop, 4);                      // cue id
-    putLE(smpl, 0, 4);                         // type
-    putLE(smpl, 3000 + 1000 * loop, 4);        // start frame
-    putLE(smpl, 20000 + 7001 * loop, 4);       // end frame
-    putLE(smpl, 0, 4);                         // fraction
-    putLE(smpl, 0, 4);                         // play count
+    putLE(smpl, loop, 4);                 // cue id
+    putLE(smpl, 0, 4);                    // type
+    putLE(smpl, 3000 + 1000 * loop, 4);   // start frame
+    putLE(smpl, 20000 + 7001 * loop, 4);  // end frame
+    putLE(smpl, 0, 4);                    // fraction
+    putLE(smpl, 0, 4);                    // play count
   }
   const Bytes inst = {60, 0, 0, 127, 0, 127, 1};  // odd size: a pad byte follows
   Bytes acid(24, 0);
   acid[0] = 1;
   const Bytes list = {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 3, 0, 0, 0, 'a', 'b', 0, 0};
   return riff({chunk("LIST", list), fmtChunk(bits, channels), chunk("junk", Bytes(13, 0xAB)),
-                chunk("data", wavData(bits, samples)), chunk("smpl", smpl), chunk("inst", inst),
-                chunk("acid", acid)});
+               chunk("data", wavData(bits, samples)), chunk("smpl", smpl), chunk("inst", inst), chunk("acid", acid)});
 }
 
 // The sample rate as an 80-bit extended number (whole rates only).
@@ -327,7 +327,7 @@ void dumpFormat(const fs::path& out, int bits, int channels) {
   const int64_t frame = m.frameBytes();
   const int64_t spans[][2] = {{2000, 9000}, {12999, 19001}, {24000, 24900}, {0, kFrames}, {39990, 40100}};
   const Fade fades[] = {
-      {"none", {false, "100", "100", false}},       {"linear", {true, "100", "250", false}},
+      {"none", {false, "100", "100", false}},        {"linear", {true, "100", "250", false}},
       {"linear-long", {true, "1e9", "5000", false}}, {"linear-text", {true, "12abc", " 7.9", false}},
       {"steep", {true, "300", "800", true}},         {"steep-odd", {true, "0.5", "-3", true}},
   };
@@ -363,7 +363,9 @@ void dumpFormat(const fs::path& out, int bits, int channels) {
     const char* name;
     int64_t in, out;
     bool squared;
-  } toolFades[] = {{"linear", 150, 600, false}, {"squared", 601, 149, true}, {"none", 0, 0, false},
+  } toolFades[] = {{"linear", 150, 600, false},
+                   {"squared", 601, 149, true},
+                   {"none", 0, 0, false},
                    {"longer", 100000, 100000, true}};
   for (const auto& f : toolFades) {
     const fs::path copy = dir / ("fadetool-" + std::string(f.name) + ".wav");

@@ -40,10 +40,11 @@ App::App(int& argc, char** argv)
       BugVersion(KERFMILL_VERSION_PATCH),
       NonReleaseVersion(0),
       StageCode(3),
-      Version(QStringLiteral(KM_STR(KERFMILL_VERSION_MAJOR) "." KM_STR(KERFMILL_VERSION_MINOR) "." KM_STR(
-          KERFMILL_VERSION_PATCH))),
+      Version(QStringLiteral(
+          KM_STR(KERFMILL_VERSION_MAJOR) "." KM_STR(KERFMILL_VERSION_MINOR) "." KM_STR(KERFMILL_VERSION_PATCH))),
       PackageInfo(QStringLiteral("Kerfmill")),
-      LongVersion(QStringLiteral("Kerfmill %1, %2").arg(Version, QUrl(QString::fromLatin1(DefaultMakerSiteURL)).host())) {
+      LongVersion(
+          QStringLiteral("Kerfmill %1, %2").arg(Version, QUrl(QString::fromLatin1(DefaultMakerSiteURL)).host())) {
   if (theApp) qFatal("Kerfmill: a second application object was made");
   theApp = this;
   setApplicationName(QStringLiteral("Kerfmill"));

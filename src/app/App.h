@@ -39,7 +39,7 @@ class App : public QApplication {
   const int64_t MinorVersion;
   const int64_t BugVersion;
   const int64_t NonReleaseVersion;
-  const int64_t StageCode;  // 0 development, 1 alpha, 2 beta, 3 final
+  const int64_t StageCode;    // 0 development, 1 alpha, 2 beta, 3 final
   const QString Version;      // "1.9.81"
   const QString PackageInfo;  // the product name
   const QString LongVersion;  // name, version and the maker's site host

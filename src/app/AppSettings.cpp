@@ -32,7 +32,7 @@ bool isLoadedSessionFile(const struct stat& file) {
   const App& app = AppInstance();
   const std::string path = app.loadedSessionPath ? app.loadedSessionPath() : std::string();
   if (path.empty()) return false;
-  struct stat session{};
+  struct stat session {};
   return ::stat(path.c_str(), &session) == 0 && session.st_dev == file.st_dev && session.st_ino == file.st_ino;
 }
 
@@ -45,7 +45,7 @@ bool isLoadedSessionFile(const struct stat& file) {
 // there: opening anything else there (a FIFO) could block the save, and so
 // the quit, for good.
 bool lockFileUsable(const QString& file) {
-  struct stat lock{};
+  struct stat lock {};
   const QByteArray lockPath = QFile::encodeName(file + QStringLiteral(".lock"));
   return ::lstat(lockPath.constData(), &lock) != 0 || S_ISREG(lock.st_mode);
 }
@@ -53,12 +53,12 @@ bool lockFileUsable(const QString& file) {
 std::optional<QString> settingsFile(bool forWriting) {
   const QString path = App::SettingsFilePath();
   const QByteArray native = QFile::encodeName(path);
-  struct stat entry{};
+  struct stat entry {};
   if (::lstat(native.constData(), &entry) != 0) {
     if ((errno == ENOENT || errno == ENOTDIR) && (!forWriting || lockFileUsable(path))) return path;
     return std::nullopt;
   }
-  struct stat target{};
+  struct stat target {};
   if (::stat(native.constData(), &target) != 0 || !S_ISREG(target.st_mode)) return std::nullopt;
   if (forWriting && isLoadedSessionFile(target)) return std::nullopt;
   const QString resolved = QFileInfo(path).canonicalFilePath();

@@ -29,8 +29,10 @@ QString expandInside(const QString& text, const DesktopEntry& entry, const QStri
     const QChar code = text[++i];
     switch (code.unicode()) {
       case '%': out += QLatin1Char('%'); break;
-      case 'f': case 'F': out += folder; break;
-      case 'u': case 'U': out += url; break;
+      case 'f':
+      case 'F': out += folder; break;
+      case 'u':
+      case 'U': out += url; break;
       case 'c': out += entry.value(QStringLiteral("Name")); break;
       case 'k': out += entry.path; break;
       default: break;  // %i inside a word, the deprecated and the unknown codes
@@ -92,11 +94,26 @@ QString UnescapeDesktopValue(const QString& value) {
     }
     const QChar next = value[i + 1];
     switch (next.unicode()) {
-      case 's': out += QLatin1Char(' '); ++i; break;
-      case 'n': out += QLatin1Char('\n'); ++i; break;
-      case 't': out += QLatin1Char('\t'); ++i; break;
-      case 'r': out += QLatin1Char('\r'); ++i; break;
-      case '\\': out += QLatin1Char('\\'); ++i; break;
+      case 's':
+        out += QLatin1Char(' ');
+        ++i;
+        break;
+      case 'n':
+        out += QLatin1Char('\n');
+        ++i;
+        break;
+      case 't':
+        out += QLatin1Char('\t');
+        ++i;
+        break;
+      case 'r':
+        out += QLatin1Char('\r');
+        ++i;
+        break;
+      case '\\':
+        out += QLatin1Char('\\');
+        ++i;
+        break;
       default: out += value[i]; break;  // left for the Exec quoting rules
     }
   }
@@ -112,8 +129,7 @@ std::optional<QList<ExecArgument>> SplitExec(const QString& exec) {
     if (inQuotes) {
       if (c == QLatin1Char('"')) {
         inQuotes = false;
-      } else if (c == QLatin1Char('\\') && i + 1 < exec.size() &&
-                 QStringView(u"\"`$\\").contains(exec[i + 1])) {
+      } else if (c == QLatin1Char('\\') && i + 1 < exec.size() && QStringView(u"\"`$\\").contains(exec[i + 1])) {
         current.text += exec[++i];
       } else {
         current.text += c;

@@ -11,7 +11,7 @@
 namespace km {
 
 struct DesktopEntry {
-  QString path;  // the .desktop file
+  QString path;                    // the .desktop file
   QHash<QString, QString> values;  // unlocalised keys of [Desktop Entry], escapes undone
 
   QString value(const QString& key) const { return values.value(key); }

@@ -44,7 +44,7 @@ QDataStream& inFormat(QDataStream& stream) {
 bool peerIsThisUser(const QLocalSocket& peer) {
   const qintptr fd = peer.socketDescriptor();
   if (fd < 0) return false;
-  struct ucred credentials{};
+  struct ucred credentials {};
   socklen_t length = sizeof credentials;
   if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
   return credentials.uid == ::geteuid();
@@ -81,8 +81,8 @@ QString displayPart() {
   part.truncate(48);
   for (QChar& c : part) {
     const char16_t u = c.unicode();
-    const bool kept = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                      u == u'.' || u == u'-';
+    const bool kept =
+        (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'.' || u == u'-';
     if (!kept) c = QLatin1Char('_');
   }
   return part;
@@ -93,7 +93,7 @@ QString displayPart() {
 QString InstanceSocketPath() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) return {};
-  struct stat info{};
+  struct stat info {};
   if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
       info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     return {};

@@ -30,7 +30,7 @@ class PictureCache {
 
   const QPixmap* get();
   int reads() const { return reads_; }  // how often the file was read
-  void release();  // drops the kept picture (at the end of the run)
+  void release();                       // drops the kept picture (at the end of the run)
 
  private:
   QString path_;

@@ -40,9 +40,7 @@ dlgabout::dlgabout(QWidget* parent) : QDialog(parent) {
   fitTexts(*this);
   // A closed window is gone for the accessor at once, even before it is
   // deleted: the next About command makes a new one.
-  connect(this, &QDialog::finished, this, [this] {
-    openAboutWindow.forget(this);
-  });
+  connect(this, &QDialog::finished, this, [this] { openAboutWindow.forget(this); });
 }
 
 void dlgabout::Layout() {

@@ -24,7 +24,9 @@ namespace {
 class Sound : public QObject {
  public:
   Sound(const QAudioDevice& device, const QAudioFormat& format, QByteArray samples)
-      : QObject(QCoreApplication::instance()), samples_(std::move(samples)), sink_(new QAudioSink(device, format, this)) {
+      : QObject(QCoreApplication::instance()),
+        samples_(std::move(samples)),
+        sink_(new QAudioSink(device, format, this)) {
     source_.setBuffer(&samples_);
   }
   ~Sound() override {

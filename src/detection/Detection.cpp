@@ -32,8 +32,8 @@ std::string aktualisierextreshold(DetectionParameters& params, int slider1Value,
 
 void aktualisieregaplength(DetectionParameters& params, const OverviewBuffers& buffers, const ZoomGeometry& geometry,
                            int slider5Value, int slider5Maximum) {
-  params.xgaplength = cellsOfFraction(
-      buffers, geometry, (static_cast<double>(slider5Value) / 5.0) / static_cast<double>(slider5Maximum));
+  params.xgaplength = cellsOfFraction(buffers, geometry,
+                                      (static_cast<double>(slider5Value) / 5.0) / static_cast<double>(slider5Maximum));
 }
 
 void aktualisiereminimallength(DetectionParameters& params, const OverviewBuffers& buffers,
@@ -44,8 +44,8 @@ void aktualisiereminimallength(DetectionParameters& params, const OverviewBuffer
 
 void aktualisiererelease(DetectionParameters& params, const OverviewBuffers& buffers, const ZoomGeometry& geometry,
                          int slider2Value, bool x4, int slider2Maximum) {
-  params.xrelease = cellsOfFraction(buffers, geometry,
-                                    static_cast<double>(slider2Value) / static_cast<double>(slider2Maximum));
+  params.xrelease =
+      cellsOfFraction(buffers, geometry, static_cast<double>(slider2Value) / static_cast<double>(slider2Maximum));
   if (x4) params.xrelease = 4 * params.xrelease;
 }
 
@@ -60,8 +60,8 @@ RegionCount ZeigeAnzahlDateien(int64_t regionCount, bool sessionLoaded, std::str
     return shown;
   }
   shown.caption = "Waveform Display / (" + std::to_string(regionCount) + " Files)";
-  shown.namesInUse = Regionwithnames >= 1 && regionCount == Regionwithnames &&
-                     namesWordCount(SampleCDNames) == regionCount;
+  shown.namesInUse =
+      Regionwithnames >= 1 && regionCount == Regionwithnames && namesWordCount(SampleCDNames) == regionCount;
   return shown;
 }
 

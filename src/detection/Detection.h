@@ -68,8 +68,8 @@ void aktualisiererelease(DetectionParameters& params, const OverviewBuffers& buf
 // What the detection shows: the caption of the waveform frame and, while a
 // session is loaded, the new bold state of "Sample CD" (the names-in-use flag).
 struct RegionCount {
-  std::string caption;              // "Waveform Display" or "Waveform Display / (N Files)"
-  std::optional<bool> namesInUse;   // empty without a session: the flag keeps its state
+  std::string caption;             // "Waveform Display" or "Waveform Display / (N Files)"
+  std::optional<bool> namesInUse;  // empty without a session: the flag keeps its state
 };
 
 // Rebuilds `regions` from the buffers and parameters: threshold, merge of
@@ -87,22 +87,21 @@ RegionCount ZeigeAnzahlDateien(int64_t regionCount, bool sessionLoaded, std::str
 int64_t UeberpruefeStartpunkt(int64_t cell);
 int64_t ueberpruefeEndpunkt(int64_t cell);
 
-
 // The detection defaults that every freshly loaded session gets.
 struct DefaultSliders {
-  int slider4Value = 1;  // "Zoom:", one below its minimum of 2
+  int slider4Value = 1;    // "Zoom:", one below its minimum of 2
   int slider1Value = 300;  // "Threshold:", 700 for 8-bit sessions
-  int slider3Value = 6;  // "Reduce noise:"
-  int slider5Value = 8;  // "Merge regions:"
-  int slider2Value = 0;  // "Add release:"
-  int slider6Value = 0;  // "Expand short:"
+  int slider3Value = 6;    // "Reduce noise:"
+  int slider5Value = 8;    // "Merge regions:"
+  int slider2Value = 0;    // "Add release:"
+  int slider6Value = 0;    // "Expand short:"
 };
 
 struct StandardSettings {
-  DefaultSliders sliders;               // positions to give the sliders
-  std::string thresholdCaption;         // the threshold label's new text
-  std::optional<ZoomControls> zoom;     // control ranges when the geometry had to be set first
-  RegionCount count;                    // what the detection run shows
+  DefaultSliders sliders;            // positions to give the sliders
+  std::string thresholdCaption;      // the threshold label's new text
+  std::optional<ZoomControls> zoom;  // control ranges when the geometry had to be set first
+  RegionCount count;                 // what the detection run shows
 };
 
 // Resets the selection (selecteditemnumber = 0) and zoomfaktor (1.0), sets the

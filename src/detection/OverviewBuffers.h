@@ -18,7 +18,10 @@ struct OverviewBuffers {
 
   // Index of the last cell (the buffers' upper bound).
   int64_t lastCell() const { return static_cast<int64_t>(GrafikPufferMax.size()) - 1; }
-  void reset() { GrafikPufferMax.assign(1, 0.0); GrafikPufferMin.assign(1, 0.0); }
+  void reset() {
+    GrafikPufferMax.assign(1, 0.0);
+    GrafikPufferMin.assign(1, 0.0);
+  }
 };
 
 }  // namespace km

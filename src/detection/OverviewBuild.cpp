@@ -25,8 +25,16 @@ class Builder {
  public:
   Builder(const uint8_t* bytes, int64_t size, int64_t bitDepth, int64_t channels, int64_t frameBytes,
           int64_t sampleBytes, int64_t lastCell, double height, double grafikOversampling, OverviewBuffers& buffers)
-      : p_(bytes), size_(size), bitDepth_(bitDepth), channels_(channels), fb_(frameBytes), sb_(sampleBytes),
-        u_(lastCell), height_(height), go_(grafikOversampling), max_(buffers.GrafikPufferMax.data()),
+      : p_(bytes),
+        size_(size),
+        bitDepth_(bitDepth),
+        channels_(channels),
+        fb_(frameBytes),
+        sb_(sampleBytes),
+        u_(lastCell),
+        height_(height),
+        go_(grafikOversampling),
+        max_(buffers.GrafikPufferMax.data()),
         min_(buffers.GrafikPufferMin.data()) {
     q_ = static_cast<double>(u_) / static_cast<double>(size_);
     divisor_ = bitDepth == 8 ? 128.5 : bitDepth == 16 ? 32768.5 : 8388608.5;
@@ -77,12 +85,14 @@ class Builder {
       const bool afterOk = e == limit || cellOfFrame(e) > cell;
       const bool beforeOk = e - 1 == first || cellOfFrame(e - 1) == cell;
       if (afterOk && beforeOk) return e;
-      if (!beforeOk) --e; else ++e;
+      if (!beforeOk) --e;
+      else ++e;
     }
     int64_t lo = first + 1, hi = limit;  // answer in [lo, hi]
     while (lo < hi) {
       const int64_t mid = lo + (hi - lo) / 2;
-      if (cellOfFrame(mid) > cell) hi = mid; else lo = mid + 1;
+      if (cellOfFrame(mid) > cell) hi = mid;
+      else lo = mid + 1;
     }
     return lo;
   }
@@ -131,8 +141,7 @@ class Builder {
       if (!used) k = cellAt(h);
       used = true;
       const uint8_t* b = p_ + at;
-      take(k, bitDepth_ == 8 ? static_cast<double>(b[0]) - 128.5
-                             : bitDepth_ == 16 ? loadI16(b) : loadI24(b));
+      take(k, bitDepth_ == 8 ? static_cast<double>(b[0]) - 128.5 : bitDepth_ == 16 ? loadI16(b) : loadI24(b));
     }
     if (used) {
       afterFrame(k, nextCell(h, k));
@@ -294,8 +303,7 @@ class ParallelBuild {
 
 }  // namespace
 
-void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewBuffers& buffers,
-                        Progress& progress) {
+void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewBuffers& buffers, Progress& progress) {
   progress.setAbbrechengeklickt(false);
   if (!geometry.hasPicture() || !session.hasBuffer()) return;
   GrafikLoeschen(geometry);

@@ -27,7 +27,6 @@ inline constexpr const char* kOverviewStatus = "Calculating Overview... Please w
 // after every 700001 frame visits); a Cancel ends the pass early and the
 // function returns normally with what was built.
 // Without a picture or a session buffer it only clears the cancel flag.
-void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewBuffers& buffers,
-                        Progress& progress);
+void FuelleGrafikPuffer(ZoomGeometry& geometry, SessionModel& session, OverviewBuffers& buffers, Progress& progress);
 
 }  // namespace km

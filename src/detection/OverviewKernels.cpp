@@ -127,9 +127,8 @@ __attribute__((target("avx2"))) SampleSpan spanI24Avx2(const uint8_t* p, int64_t
   SampleSpan out{8388607, -8388608};
   if (3 * count >= 32 + 24) {
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
-    const __m256i spread = _mm256_setr_epi8(
-        -128, 0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11,
-        -128, 0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11);
+    const __m256i spread = _mm256_setr_epi8(-128, 0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128, 0, 1, 2,
+                                            -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11);
     __m256i lo0 = _mm256_set1_epi32(INT32_MAX), lo1 = lo0;
     __m256i hi0 = _mm256_set1_epi32(INT32_MIN), hi1 = hi0;
     // Two steps per round; the second reads up to byte 3 * i + 24 + 32.

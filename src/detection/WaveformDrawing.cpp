@@ -72,8 +72,8 @@ bool ZeichneGrafik(ZoomGeometry& geometry, const OverviewBuffers& buffers, const
   return true;
 }
 
-void ZeichneSchnittpunkte(ZoomGeometry& geometry, const RegionList& regions, const SessionModel& session,
-                          bool fullView, const RegionMarks& marks) {
+void ZeichneSchnittpunkte(ZoomGeometry& geometry, const RegionList& regions, const SessionModel& session, bool fullView,
+                          const RegionMarks& marks) {
   if (!geometry.hasPicture() || !session.hasBuffer()) return;
   QImage& picture = geometry.drawingpicture;
   const int64_t n = regions.count();
@@ -113,8 +113,7 @@ void ZeichneSchnittpunkte(ZoomGeometry& geometry, const RegionList& regions, con
       const std::string_view word = namesWord(marks.SampleCDNames, k);
       const QString text = QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
       if (room > metrics.horizontalAdvance(text) + 5) {
-        const double lineHeight =
-            metrics.boundingRect(QRectF(0, 0, 200000, 1e6), Qt::TextWordWrap, text).height();
+        const double lineHeight = metrics.boundingRect(QRectF(0, 0, 200000, 1e6), Qt::TextWordWrap, text).height();
         painter.drawText(QPointF(xs + 1, h - 5 - lineHeight), text);
       }
     }

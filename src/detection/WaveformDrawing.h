@@ -37,8 +37,8 @@ bool ZeichneGrafik(ZoomGeometry& geometry, const OverviewBuffers& buffers, const
 // Draws every region's crossed box (red when selected, else blue) and its
 // labels where they fit, over what the picture holds. Nothing without a
 // picture or a session buffer.
-void ZeichneSchnittpunkte(ZoomGeometry& geometry, const RegionList& regions, const SessionModel& session,
-                          bool fullView, const RegionMarks& marks);
+void ZeichneSchnittpunkte(ZoomGeometry& geometry, const RegionList& regions, const SessionModel& session, bool fullView,
+                          const RegionMarks& marks);
 
 // A sunken frame on any picture: a white outline with grey top and left edges.
 void DreiDrahmen(QImage& picture);

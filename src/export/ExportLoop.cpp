@@ -153,8 +153,8 @@ ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& region
   if (out.failed) {
     progress.StatusText(out.message);
   } else if (out.cancelled) {
-    out.message = "Cancelled: " + std::to_string(out.written) + " of " + std::to_string(out.regions) +
-                  " regions written.";
+    out.message =
+        "Cancelled: " + std::to_string(out.written) + " of " + std::to_string(out.regions) + " regions written.";
     progress.StatusText(out.message);
   } else {
     model.schonexportiert = true;

@@ -33,16 +33,16 @@ enum class Scan { Rejected, NothingToDo, Fade, IoError };
 
 // The fade lengths for data laid out as `layout`, of which `present` bytes
 // lie in the file, limited by the loop points.
-Scan planLayout(const PcmDataLayout& layout, int64_t present, const LoopLimits& loops, int64_t fadeIn,
-                int64_t fadeOut, FadePlan& plan) {
+Scan planLayout(const PcmDataLayout& layout, int64_t present, const LoopLimits& loops, int64_t fadeIn, int64_t fadeOut,
+                FadePlan& plan) {
   const int64_t c = layout.channels, bits = layout.bitsPerSample;
   if (bits < 1 || c < 1 || layout.dataLength < 1) return Scan::Rejected;
   const int64_t b = wavContainerBytes(bits);
   if (b == 0) return Scan::NothingToDo;
 
   // Only the sample data actually present counts, in whole frames.
-  const int64_t n = static_cast<int64_t>(static_cast<double>(present) / static_cast<double>(c) /
-                                         static_cast<double>(b));
+  const int64_t n =
+      static_cast<int64_t>(static_cast<double>(present) / static_cast<double>(c) / static_cast<double>(b));
   const int64_t aIn = std::min(n, fadeIn);
   const int64_t aOut = std::min(n, fadeOut);
   const int64_t s = loops.earliestStart, e = loops.latestEnd, count = loops.lastCount;
@@ -133,8 +133,7 @@ void scaleFrames(uint8_t* p, int64_t frames, int64_t channels, int64_t bits, int
           p += 4;
           break;
         }
-        default:
-          return;
+        default: return;
       }
     }
   }
@@ -183,8 +182,7 @@ bool applyFade(FileStream& f, const FadePlan& plan, bool squared) {
 
 }  // namespace
 
-FadeResult fadeOpenFile(FileStream& file, const PcmDataLayout& layout, int64_t fadeIn, int64_t fadeOut,
-                        bool squared) {
+FadeResult fadeOpenFile(FileStream& file, const PcmDataLayout& layout, int64_t fadeIn, int64_t fadeOut, bool squared) {
   FadePlan plan;
   switch (planLayout(layout, layout.dataLength, LoopLimits{}, fadeIn, fadeOut, plan)) {
     case Scan::Rejected: return FadeResult::Rejected;
@@ -195,8 +193,7 @@ FadeResult fadeOpenFile(FileStream& file, const PcmDataLayout& layout, int64_t f
   return applyFade(file, plan, squared) ? FadeResult::Done : FadeResult::IoError;
 }
 
-bool FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared,
-              const std::string& sessionPath) {
+bool FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared, const std::string& sessionPath) {
   if (checkToolTarget(path) != FileCheck::Ok || !folderWritable(path)) return false;
   if (sameFile(path, sessionPath)) return false;
   FileStream src;

@@ -43,9 +43,7 @@ std::string formatRegionNumber(int64_t n) {
   return buf;
 }
 
-std::string regionWord(const std::string& SampleCDNames, int64_t n) {
-  return std::string(namesWord(SampleCDNames, n));
-}
+std::string regionWord(const std::string& SampleCDNames, int64_t n) { return std::string(namesWord(SampleCDNames, n)); }
 
 std::string sanitizeRegionWord(const std::string& word) {
   std::string out;

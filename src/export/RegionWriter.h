@@ -16,10 +16,10 @@ namespace km {
 
 // The main window's fade settings as its controls hold them.
 struct FadeSettings {
-  bool fade = false;      // "Fade" checked
-  std::string fadeIn;     // text of the fade-in field ("In:"), in frames
-  std::string fadeOut;    // text of the fade-out field ("Out:"), in frames
-  bool squared = false;   // the fade-type toggle: false linear, true squared
+  bool fade = false;     // "Fade" checked
+  std::string fadeIn;    // text of the fade-in field ("In:"), in frames
+  std::string fadeOut;   // text of the fade-out field ("Out:"), in frames
+  bool squared = false;  // the fade-type toggle: false linear, true squared
 };
 
 // A fade length typed as text: a decimal number (text that holds no finite
@@ -32,11 +32,11 @@ void EntscheideFadeOptionen(const SessionModel& model, FadeSettings& fade);
 
 // What the window passes to every region write.
 struct ExportInputs {
-  int64_t lastCell = 0;          // OverviewBuffers::lastCell()
-  std::string SampleCDNames;     // the names list
-  bool namesInUse = false;       // the "Sample CD" button shown bold
+  int64_t lastCell = 0;       // OverviewBuffers::lastCell()
+  std::string SampleCDNames;  // the names list
+  bool namesInUse = false;    // the "Sample CD" button shown bold
   FadeSettings fade;
-  double xTreshold = 0;          // detection threshold, percent of full scale
+  double xTreshold = 0;  // detection threshold, percent of full scale
 };
 
 struct WriteResult {
@@ -54,7 +54,6 @@ struct WriteResult {
 // it when the file is not to appear at all. Without a gate the file is
 // committed as soon as it is complete.
 using CommitGate = std::function<bool(const std::function<bool()>& commit)>;
-
 
 // Writes bytes [startByte, endByte) of the session buffer to `path` with the
 // given bits-per-sample field, faded with `fade` when it is on. An empty or

@@ -21,8 +21,7 @@ struct PcmWavFormat {
   int64_t bitsPerSample = 0;
 };
 
-std::array<uint8_t, kPcmWavHeaderSize> pcmWavHeader(const PcmWavFormat& format, int64_t dataLength,
-                                                    int64_t riffSize);
+std::array<uint8_t, kPcmWavHeaderSize> pcmWavHeader(const PcmWavFormat& format, int64_t dataLength, int64_t riffSize);
 
 // RIFF size of a file of one "fmt " and one "data" chunk of `dataLength`
 // bytes: 36 + n, plus the pad byte after an odd n.

@@ -21,7 +21,6 @@ FileCheck checkToolTarget(const std::string& path);
 // True when the folder of `path` lets this process create and rename files.
 bool folderWritable(const std::string& path);
 
-
 // Rewrites the file at `path`: `fill` writes the complete new contents into
 // the temporary file, which then takes the old file's permission bits (and
 // owner, where the process may give it) and replaces it. The old file stays as it was when `fill` or any step fails.

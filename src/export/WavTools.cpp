@@ -182,8 +182,8 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
   }
   // The values come from the session buffer: it must hold exactly this data
   // in this format, and a peak above 0 must be known.
-  if (w != model.BitDepth || channels != model.Channels || !model.hasBuffer() ||
-      dataLength != model.bufferSize() || !(model.LautestesSampleInSession > 0) || full <= 0)
+  if (w != model.BitDepth || channels != model.Channels || !model.hasBuffer() || dataLength != model.bufferSize() ||
+      !(model.LautestesSampleInSession > 0) || full <= 0)
     return false;
 
   const double target = w == 8 ? full - 1 : w == 16 ? full - 128 : full - 32768;

@@ -53,8 +53,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   AddMenuHandlers();
   // Long operations let the event loop run through this hook; a hook that a
   // test installed first stays in place.
-  EventLoopHook previous = setEventLoopHook(
-      [](int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); });
+  EventLoopHook previous = setEventLoopHook([](int ms) { QCoreApplication::processEvents(QEventLoop::AllEvents, ms); });
   if (previous) setEventLoopHook(std::move(previous));
   shareWindowFacts(true);
 }
@@ -68,9 +67,8 @@ void MainWindow::Layout() {
   setMenuBar(MenuBar1ForWindow());
 
   // A document window with close and minimise buttons only.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Kerfmill"));
 
   // The content area has one fixed size; the window is that plus its menu
@@ -107,8 +105,7 @@ void MainWindow::CreateControls0() {
   ScrollBar1->setTracking(true);
   ScrollBar1->setFocusPolicy(Qt::StrongFocus);
   setTabIndex(ScrollBar1, 3, 0);
-  connect(ScrollBar1, &QScrollBar::valueChanged, this,
-          [this] { ScrollBar1_ValueChanged(ScrollBar1); });
+  connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1_ValueChanged(ScrollBar1); });
 
   Canvas1 = new WaveformCanvas(GroupBox1);
   Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -117,9 +114,9 @@ void MainWindow::CreateControls0() {
   // keys step the regions again.
   Canvas1->setFocusPolicy(Qt::ClickFocus);
   setWrappedTip(Canvas1, QStringLiteral("Waveform Display"),
-         QStringLiteral("This is the Waveform Display. Displays a layer of all channels in your "
-                        "session. Click to open the preview window. Click again to select/play a "
-                        "region."));
+                QStringLiteral("This is the Waveform Display. Displays a layer of all channels in your "
+                               "session. Click to open the preview window. Click again to select/play a "
+                               "region."));
   setTabIndex(Canvas1, 3, 1);
   Canvas1->onMouseDown = [this](int x, int y) { return Canvas1_MouseDown(Canvas1, x, y); };
   Canvas1->onPaint = [this](QPainter& g, const QRegion& areas) { Canvas1_Paint(Canvas1, g, areas); };
@@ -130,9 +127,9 @@ void MainWindow::CreateControls0() {
   EditField1 = newTextField(content_, QStringLiteral("EditField1"), true);
   place(EditField1, 20, 16, 574, 22);
   setWrappedTip(EditField1, QStringLiteral("Full Pathname"),
-         QStringLiteral("This is the full pathname to your session. You can't edit this field "
-                        "directly, please click the 'open'-button or drag a file to the programs "
-                        "icon."));
+                QStringLiteral("This is the full pathname to your session. You can't edit this field "
+                               "directly, please click the 'open'-button or drag a file to the programs "
+                               "icon."));
   setTabIndex(EditField1, 1);
 
   ProgressBar1 = new QProgressBar(content_);
@@ -155,22 +152,21 @@ void MainWindow::CreateControls0() {
   PushButton2 = newPushButton(content_, QStringLiteral("PushButton2"), QStringLiteral("About"));
   place(PushButton2, 600, 594, 75, 21);
   setWrappedTip(PushButton2, QStringLiteral("About"),
-         QStringLiteral("If you ever need updates or support, feel free to visit my website "
-                        "and/or contact me by email."));
+                QStringLiteral("If you ever need updates or support, feel free to visit my website "
+                               "and/or contact me by email."));
   setTabIndex(PushButton2, 7);
   connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
 
   Slider1 = newSlider(content_, QStringLiteral("Slider1"), 100, 100, 1000);
   place(Slider1, 182, 373, 489, 22);
   setWrappedTip(Slider1, QStringLiteral("Threshold"),
-         QStringLiteral("Threshold (-dB): This is the most important parameter! Sets the threshold "
-                        "between silence and audio. Use this parameter first, before you try any "
-                        "of the other options."));
+                QStringLiteral("Threshold (-dB): This is the most important parameter! Sets the threshold "
+                               "between silence and audio. Use this parameter first, before you try any "
+                               "of the other options."));
   setTabIndex(Slider1, 8);
   connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });
 
-  StaticText2 = newLabel(content_, QStringLiteral("StaticText2"), QStringLiteral("Threshold:"),
-                         Qt::AlignRight);
+  StaticText2 = newLabel(content_, QStringLiteral("StaticText2"), QStringLiteral("Threshold:"), Qt::AlignRight);
   place(StaticText2, 20, 372, 150, 22);
   setTabIndex(StaticText2, 9);
 
@@ -180,45 +176,41 @@ void MainWindow::CreateControls0() {
   setTabIndex(Slider2, 10);
   connect(Slider2, &QSlider::valueChanged, this, [this] { Slider2_ValueChanged(Slider2); });
 
-  StaticText3 = newLabel(content_, QStringLiteral("StaticText3"), QStringLiteral("Reduce noise:"),
-                         Qt::AlignRight);
+  StaticText3 = newLabel(content_, QStringLiteral("StaticText3"), QStringLiteral("Reduce noise:"), Qt::AlignRight);
   place(StaticText3, 20, 426, 150, 22);
   setTabIndex(StaticText3, 11);
 
   Slider3 = newSlider(content_, QStringLiteral("Slider3"), 0, 0, 100);
   place(Slider3, 182, 427, 489, 22);
   setWrappedTip(Slider3, QStringLiteral("Reduce noise"),
-         QStringLiteral("This parameter deletes shortest regions. Reduce the default setting if you "
-                        "are working with really large files (1 hour and up)."));
+                QStringLiteral("This parameter deletes shortest regions. Reduce the default setting if you "
+                               "are working with really large files (1 hour and up)."));
   setTabIndex(Slider3, 12);
   connect(Slider3, &QSlider::valueChanged, this, [this] { Slider3_ValueChanged(Slider3); });
 
-  StaticText4 = newLabel(content_, QStringLiteral("StaticText4"), QStringLiteral("Add release:"),
-                         Qt::AlignRight);
+  StaticText4 = newLabel(content_, QStringLiteral("StaticText4"), QStringLiteral("Add release:"), Qt::AlignRight);
   place(StaticText4, 20, 453, 150, 22);
   setTabIndex(StaticText4, 13);
 
-  PushButton3 = newPushButton(content_, QStringLiteral("PushButton3"),
-                              QStringLiteral("Write regions"), true);
+  PushButton3 = newPushButton(content_, QStringLiteral("PushButton3"), QStringLiteral("Write regions"), true);
   place(PushButton3, 459, 558, 217, 22);
   setWrappedTip(PushButton3, QStringLiteral("Write regions"),
-         QStringLiteral("Export all regions to disk. Regions are placed in the same folder as the "
-                        "session file. If checked, a fade is applied to every region during "
-                        "export. This software only saves files in WAV format. Even if you have "
-                        "imported a session file in AIFF format, individual files are saved in "
-                        "WAV format."));
+                QStringLiteral("Export all regions to disk. Regions are placed in the same folder as the "
+                               "session file. If checked, a fade is applied to every region during "
+                               "export. This software only saves files in WAV format. Even if you have "
+                               "imported a session file in AIFF format, individual files are saved in "
+                               "WAV format."));
   setTabIndex(PushButton3, 14);
   connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
 
   Slider4 = newSlider(content_, QStringLiteral("Slider4"), 2, 2, 64);
   place(Slider4, 182, 346, 489, 22);
   setWrappedTip(Slider4, QStringLiteral("Zoom"),
-         QStringLiteral("Zoom vertically, helps a lot to set the length of a region..."));
+                QStringLiteral("Zoom vertically, helps a lot to set the length of a region..."));
   setTabIndex(Slider4, 15);
   connect(Slider4, &QSlider::valueChanged, this, [this] { Slider4_ValueChanged(Slider4); });
 
-  StaticText5 = newLabel(content_, QStringLiteral("StaticText5"), QStringLiteral("Zoom:"),
-                         Qt::AlignRight);
+  StaticText5 = newLabel(content_, QStringLiteral("StaticText5"), QStringLiteral("Zoom:"), Qt::AlignRight);
   place(StaticText5, 111, 345, 59, 22);
   setTabIndex(StaticText5, 16);
 
@@ -229,21 +221,20 @@ void MainWindow::CreateControls0() {
   Slider5 = newSlider(content_, QStringLiteral("Slider5"), 0, 0, 100);
   place(Slider5, 182, 400, 489, 22);
   setWrappedTip(Slider5, QStringLiteral("Merge regions"),
-         QStringLiteral("Combines two or more regions, that are delimited by only a short amount of "
-                        "silence. Reduce the default setting if you are working with really large "
-                        "files (1 hour and up)."));
+                QStringLiteral("Combines two or more regions, that are delimited by only a short amount of "
+                               "silence. Reduce the default setting if you are working with really large "
+                               "files (1 hour and up)."));
   setTabIndex(Slider5, 18);
   connect(Slider5, &QSlider::valueChanged, this, [this] { Slider5_ValueChanged(Slider5); });
 
-  StaticText8 = newLabel(content_, QStringLiteral("StaticText8"),
-                         QStringLiteral("Merge regions:"), Qt::AlignRight);
+  StaticText8 = newLabel(content_, QStringLiteral("StaticText8"), QStringLiteral("Merge regions:"), Qt::AlignRight);
   place(StaticText8, 20, 399, 150, 22);
   setTabIndex(StaticText8, 19);
 
   CheckBox2 = newCheckBox(content_, QStringLiteral("CheckBox2"), QStringLiteral("Full view"), true);
   place(CheckBox2, 20, 346, 90, 20);
   setWrappedTip(CheckBox2, QStringLiteral("Full view"),
-         QStringLiteral("Toggles between zoom views: 'Fit to window' or 'Zoom'"));
+                QStringLiteral("Toggles between zoom views: 'Fit to window' or 'Zoom'"));
   setTabIndex(CheckBox2, 20);
   connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2_Action(CheckBox2); });
 
@@ -251,11 +242,10 @@ void MainWindow::CreateControls0() {
   place(EditField2, 214, 521, 50, 22);
   EditField2->setEnabled(false);
   setWrappedTip(EditField2, QStringLiteral("Fade Out (Samples)"),
-         QStringLiteral("Set the Fade Out length in samples."));
+                QStringLiteral("Set the Fade Out length in samples."));
   setTabIndex(EditField2, 21);
 
-  StaticText6 = newLabel(content_, QStringLiteral("StaticText6"), QStringLiteral("Out:"),
-                         Qt::AlignRight);
+  StaticText6 = newLabel(content_, QStringLiteral("StaticText6"), QStringLiteral("Out:"), Qt::AlignRight);
   place(StaticText6, 172, 522, 40, 20);
   StaticText6->setEnabled(false);
   setTabIndex(StaticText6, 22);
@@ -263,12 +253,10 @@ void MainWindow::CreateControls0() {
   EditField3 = newTextField(content_, QStringLiteral("EditField3"), false);
   place(EditField3, 116, 521, 50, 22);
   EditField3->setEnabled(false);
-  setWrappedTip(EditField3, QStringLiteral("Fade In (Samples)"),
-         QStringLiteral("Set the Fade-In length in samples."));
+  setWrappedTip(EditField3, QStringLiteral("Fade In (Samples)"), QStringLiteral("Set the Fade-In length in samples."));
   setTabIndex(EditField3, 23);
 
-  StaticText7 = newLabel(content_, QStringLiteral("StaticText7"), QStringLiteral("In:"),
-                         Qt::AlignRight);
+  StaticText7 = newLabel(content_, QStringLiteral("StaticText7"), QStringLiteral("In:"), Qt::AlignRight);
   place(StaticText7, 86, 522, 28, 20);
   StaticText7->setEnabled(false);
   setTabIndex(StaticText7, 24);
@@ -276,8 +264,8 @@ void MainWindow::CreateControls0() {
   CheckBox1 = newCheckBox(content_, QStringLiteral("CheckBox1"), QStringLiteral("Fade"), false);
   place(CheckBox1, 20, 522, 60, 20);
   setWrappedTip(CheckBox1, QStringLiteral("Fade"),
-         QStringLiteral("If checked, a fade is applied during file export to all of your regions. "
-                        "Values are in samples."));
+                QStringLiteral("If checked, a fade is applied during file export to all of your regions. "
+                               "Values are in samples."));
   setTabIndex(CheckBox1, 25);
   connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1_Action(CheckBox1); });
 
@@ -304,8 +292,8 @@ void MainWindow::CreateControls0() {
   BevelButton1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   BevelButton1->setIconSize(QSize(36, 18));  // the fade pictures' own size
   setWrappedTip(BevelButton1, QStringLiteral("Fade Type"),
-         QStringLiteral("Choose between a linear and a 2xlinear fade-type. Applies to fade-in and "
-                        "-out."));
+                QStringLiteral("Choose between a linear and a 2xlinear fade-type. Applies to fade-in and "
+                               "-out."));
   setTabIndex(BevelButton1, 28);
   connect(BevelButton1, &QToolButton::clicked, this, [this] { BevelButton1_Action(BevelButton1); });
 
@@ -321,28 +309,27 @@ void MainWindow::CreateControls1() {
   Slider6 = newSlider(content_, QStringLiteral("Slider6"), 0, 0, 100);
   place(Slider6, 182, 481, 489, 22);
   setWrappedTip(Slider6, QStringLiteral("Expand Short"),
-         QStringLiteral("Expand short regions to length of longest region."));
+                QStringLiteral("Expand short regions to length of longest region."));
   setTabIndex(Slider6, 30);
   connect(Slider6, &QSlider::valueChanged, this, [this] { Slider6_ValueChanged(Slider6); });
 
-  StaticText9 = newLabel(content_, QStringLiteral("StaticText9"), QStringLiteral("Expand short:"),
-                         Qt::AlignRight);
+  StaticText9 = newLabel(content_, QStringLiteral("StaticText9"), QStringLiteral("Expand short:"), Qt::AlignRight);
   place(StaticText9, 20, 480, 150, 22);
   setTabIndex(StaticText9, 31);
 
   CheckBox3 = newCheckBox(content_, QStringLiteral("CheckBox3"), QStringLiteral("x4"), false);
   place(CheckBox3, 630, 453, 40, 19);
   setWrappedTip(CheckBox3, QStringLiteral("Add release x4"),
-         QStringLiteral("Releasetime will be multiplicated by four!"));
+                QStringLiteral("Releasetime will be multiplicated by four!"));
   setTabIndex(CheckBox3, 32);
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3_Action(CheckBox3); });
 
   CheckBox4 = newCheckBox(content_, QStringLiteral("CheckBox4"), QStringLiteral("XXL Zoom"), false);
   place(CheckBox4, 20, 561, 84, 20);
   setWrappedTip(CheckBox4, QStringLiteral("XXL Zoom"),
-         QStringLiteral("Remember: You need a very fast computer for this. Switches to a more "
-                        "detailed horizontal zoom mode. Needs a lot CPU and RAM. This setting will "
-                        "be saved in preferences."));
+                QStringLiteral("Remember: You need a very fast computer for this. Switches to a more "
+                               "detailed horizontal zoom mode. Needs a lot CPU and RAM. This setting will "
+                               "be saved in preferences."));
   setTabIndex(CheckBox4, 34);
   connect(CheckBox4, &QCheckBox::clicked, this, [this] { CheckBox4_Action(CheckBox4); });
 
@@ -357,9 +344,9 @@ void MainWindow::CreateControls1() {
   PushButton7 = newPushButton(content_, QStringLiteral("PushButton7"), QStringLiteral("Preview"));
   place(PushButton7, 344, 519, 99, 22);
   setWrappedTip(PushButton7, QStringLiteral("Preview"),
-         QStringLiteral("Opens the preview windows. You can resize both windows to get a larger "
-                        "view. Please remember that fade options are only applied during export. "
-                        "You preview all regions without fades..."));
+                QStringLiteral("Opens the preview windows. You can resize both windows to get a larger "
+                               "view. Please remember that fade options are only applied during export. "
+                               "You preview all regions without fades..."));
   setTabIndex(PushButton7, 37);
   connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Action(PushButton7); });
 
@@ -370,8 +357,8 @@ void MainWindow::CreateControls1() {
   PushButton8 = newPushButton(content_, QStringLiteral("PushButton8"), QStringLiteral("Sample CD"));
   place(PushButton8, 459, 519, 99, 22);
   setWrappedTip(PushButton8, QStringLiteral("Sample CD Mode"),
-         QStringLiteral("You can enter space-delimited root-keys/note-numbers/comments or something "
-                        "like that, that will be added to the filename of your regions."));
+                QStringLiteral("You can enter space-delimited root-keys/note-numbers/comments or something "
+                               "like that, that will be added to the filename of your regions."));
   setTabIndex(PushButton8, 39);
   connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Action(PushButton8); });
 
@@ -382,17 +369,15 @@ void MainWindow::CreateControls1() {
   Line4 = newLine(content_, QStringLiteral("Line4"), {27, 319}, {665, 319}, kFrameWhite);
   Line5 = newLine(content_, QStringLiteral("Line5"), {666, 319}, {666, 67}, kFrameWhite);
 
-  btnToLoopmere = newPushButton(content_, QStringLiteral("btnToLoopmere"),
-                                QStringLiteral("-> LoopM"));
+  btnToLoopmere = newPushButton(content_, QStringLiteral("btnToLoopmere"), QStringLiteral("-> LoopM"));
   place(btnToLoopmere, 438, 594, 75, 21);
   setWrappedTip(btnToLoopmere, QStringLiteral("Send folder to Loopmere"),
-         QStringLiteral("This button will send your folder to the loop-editor 'Loopmere'. If you "
-                        "have exported your single files already, it will ask, if you want to move "
-                        "your session file to trash. This way, only the created single files show "
-                        "up in Loopmere."));
+                QStringLiteral("This button will send your folder to the loop-editor 'Loopmere'. If you "
+                               "have exported your single files already, it will ask, if you want to move "
+                               "your session file to trash. This way, only the created single files show "
+                               "up in Loopmere."));
   setTabIndex(btnToLoopmere, 44);
-  connect(btnToLoopmere, &QPushButton::clicked, this,
-          [this] { btnToLoopmere_Action(btnToLoopmere); });
+  connect(btnToLoopmere, &QPushButton::clicked, this, [this] { btnToLoopmere_Action(btnToLoopmere); });
 
   Separator8 = newSeparator(content_, QStringLiteral("Separator8"), 3, 37);
   place(Separator8, 333, 552, 3, 37);
@@ -401,7 +386,7 @@ void MainWindow::CreateControls1() {
   PushButton9 = newPushButton(content_, QStringLiteral("PushButton9"), QStringLiteral("Browse"));
   place(PushButton9, 577, 519, 99, 22);
   setWrappedTip(PushButton9, QStringLiteral("Browse"),
-         QStringLiteral("Opens the windows explorer / finder with your currently selected folder."));
+                QStringLiteral("Opens the windows explorer / finder with your currently selected folder."));
   setTabIndex(PushButton9, 46);
   connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Action(PushButton9); });
 
@@ -409,13 +394,12 @@ void MainWindow::CreateControls1() {
   place(Separator9, 107, 552, 3, 37);
   setTabIndex(Separator9, 47);
 
-  btn24To16Bit = newCheckBox(content_, QStringLiteral("btn24To16Bit"), QStringLiteral("24>16 bit"),
-                             false);
+  btn24To16Bit = newCheckBox(content_, QStringLiteral("btn24To16Bit"), QStringLiteral("24>16 bit"), false);
   place(btn24To16Bit, 118, 561, 85, 20);
   setWrappedTip(btn24To16Bit, QStringLiteral("Convert 24 to 16 Bit"),
-         QStringLiteral("If you don't need 24 Bit quality, you can convert them back to 'good old' "
-                        "16 Bit. This is a non-destructive option, your session-data on disk will "
-                        "still use 24 Bit."));
+                QStringLiteral("If you don't need 24 Bit quality, you can convert them back to 'good old' "
+                               "16 Bit. This is a non-destructive option, your session-data on disk will "
+                               "still use 24 Bit."));
   setTabIndex(btn24To16Bit, 48);
   connect(btn24To16Bit, &QCheckBox::clicked, this, [this] { btn24To16Bit_Action(btn24To16Bit); });
 
@@ -423,33 +407,30 @@ void MainWindow::CreateControls1() {
   place(Separator10, 333, 513, 3, 38);
   setTabIndex(Separator10, 49);
 
-  btnStereoToMono = newCheckBox(content_, QStringLiteral("btnStereoToMono"),
-                                QStringLiteral("Stereo>Mono"), false);
+  btnStereoToMono = newCheckBox(content_, QStringLiteral("btnStereoToMono"), QStringLiteral("Stereo>Mono"), false);
   place(btnStereoToMono, 220, 561, 107, 20);
   setWrappedTip(btnStereoToMono, QStringLiteral("Convert Stereo to Mono"),
-         QStringLiteral("Converts a session from stereo (2 channels) to mono (1 channel)... This is "
-                        "a non-destructive option, your session-data on disk will still be "
-                        "stereo..."));
+                QStringLiteral("Converts a session from stereo (2 channels) to mono (1 channel)... This is "
+                               "a non-destructive option, your session-data on disk will still be "
+                               "stereo..."));
   setTabIndex(btnStereoToMono, 50);
-  connect(btnStereoToMono, &QCheckBox::clicked, this,
-          [this] { btnStereoToMono_Action(btnStereoToMono); });
+  connect(btnStereoToMono, &QCheckBox::clicked, this, [this] { btnStereoToMono_Action(btnStereoToMono); });
 
-  PushButton4 = newCheckBox(content_, QStringLiteral("PushButton4"), QStringLiteral("Normalize"),
-                            false);
+  PushButton4 = newCheckBox(content_, QStringLiteral("PushButton4"), QStringLiteral("Normalize"), false);
   place(PushButton4, 344, 561, 103, 20);
   setWrappedTip(PushButton4, QStringLiteral("Normalize"),
-         QStringLiteral("Normalize to -0.001dB. This is a non-destructive option, your session-data "
-                        "on disk will not be changed..."));
+                QStringLiteral("Normalize to -0.001dB. This is a non-destructive option, your session-data "
+                               "on disk will not be changed..."));
   setTabIndex(PushButton4, 51);
   connect(PushButton4, &QCheckBox::clicked, this, [this] { PushButton4_Action(PushButton4); });
 
   PushButton1 = newPushButton(content_, QStringLiteral("PushButton1"), QStringLiteral("Open"));
   place(PushButton1, 600, 14, 75, 22);
   setWrappedTip(PushButton1, QStringLiteral("Open Session File"),
-         QStringLiteral("Open a session file in WAV/AIFF-Format (uncompressed 8, 16 and 24 Bit with "
-                        "1 or 2 channels are supported). \nPlease remember: Sessions are always "
-                        "RAM based! You need the same amount of RAM + about 18 MB to work with a "
-                        "session file."));
+                QStringLiteral("Open a session file in WAV/AIFF-Format (uncompressed 8, 16 and 24 Bit with "
+                               "1 or 2 channels are supported). \nPlease remember: Sessions are always "
+                               "RAM based! You need the same amount of RAM + about 18 MB to work with a "
+                               "session file."));
   setTabIndex(PushButton1, 2);
   connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
 

@@ -86,37 +86,37 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   QProgressBar* ProgressBar1 = nullptr;  // progress of long operations
   QLabel* StaticText1 = nullptr;         // status line
   QFrame* Separator1 = nullptr;
-  QPushButton* PushButton2 = nullptr;    // "About"
-  QSlider* Slider1 = nullptr;            // threshold
-  QLabel* StaticText2 = nullptr;         // "Threshold:"
-  QSlider* Slider2 = nullptr;            // add release
-  QLabel* StaticText3 = nullptr;         // "Reduce noise:"
-  QSlider* Slider3 = nullptr;            // reduce noise
-  QLabel* StaticText4 = nullptr;         // "Add release:"
-  QPushButton* PushButton3 = nullptr;    // "Write regions"
-  QSlider* Slider4 = nullptr;            // vertical zoom
-  QLabel* StaticText5 = nullptr;         // "Zoom:"
+  QPushButton* PushButton2 = nullptr;  // "About"
+  QSlider* Slider1 = nullptr;          // threshold
+  QLabel* StaticText2 = nullptr;       // "Threshold:"
+  QSlider* Slider2 = nullptr;          // add release
+  QLabel* StaticText3 = nullptr;       // "Reduce noise:"
+  QSlider* Slider3 = nullptr;          // reduce noise
+  QLabel* StaticText4 = nullptr;       // "Add release:"
+  QPushButton* PushButton3 = nullptr;  // "Write regions"
+  QSlider* Slider4 = nullptr;          // vertical zoom
+  QLabel* StaticText5 = nullptr;       // "Zoom:"
   QFrame* Separator2 = nullptr;
-  QSlider* Slider5 = nullptr;            // merge regions
-  QLabel* StaticText8 = nullptr;         // "Merge regions:"
-  QCheckBox* CheckBox2 = nullptr;        // "Full view"
-  QLineEdit* EditField2 = nullptr;       // fade-out length
-  QLabel* StaticText6 = nullptr;         // "Out:"
-  QLineEdit* EditField3 = nullptr;       // fade-in length
-  QLabel* StaticText7 = nullptr;         // "In:"
-  QCheckBox* CheckBox1 = nullptr;        // "Fade"
+  QSlider* Slider5 = nullptr;       // merge regions
+  QLabel* StaticText8 = nullptr;    // "Merge regions:"
+  QCheckBox* CheckBox2 = nullptr;   // "Full view"
+  QLineEdit* EditField2 = nullptr;  // fade-out length
+  QLabel* StaticText6 = nullptr;    // "Out:"
+  QLineEdit* EditField3 = nullptr;  // fade-in length
+  QLabel* StaticText7 = nullptr;    // "In:"
+  QCheckBox* CheckBox1 = nullptr;   // "Fade"
   QFrame* Separator3 = nullptr;
   QFrame* Separator4 = nullptr;
-  QToolButton* BevelButton1 = nullptr;   // fade type: unchecked linear, checked the other curve
-  QPushButton* PushButton5 = nullptr;    // "Cancel"
+  QToolButton* BevelButton1 = nullptr;  // fade type: unchecked linear, checked the other curve
+  QPushButton* PushButton5 = nullptr;   // "Cancel"
   // Second group (CreateControls1).
-  QSlider* Slider6 = nullptr;            // expand short
-  QLabel* StaticText9 = nullptr;         // "Expand short:"
-  QCheckBox* CheckBox3 = nullptr;        // "x4"
-  QCheckBox* CheckBox4 = nullptr;        // "XXL Zoom"
+  QSlider* Slider6 = nullptr;      // expand short
+  QLabel* StaticText9 = nullptr;   // "Expand short:"
+  QCheckBox* CheckBox3 = nullptr;  // "x4"
+  QCheckBox* CheckBox4 = nullptr;  // "XXL Zoom"
   QFrame* Separator5 = nullptr;
   QFrame* Separator6 = nullptr;
-  QPushButton* PushButton7 = nullptr;    // "Preview"
+  QPushButton* PushButton7 = nullptr;  // "Preview"
   QFrame* Separator7 = nullptr;
   QPushButton* PushButton8 = nullptr;    // "Sample CD"; bold = names in use
   LineControl* Line1 = nullptr;          // waveform frame, top (gray)
@@ -125,9 +125,9 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   LineControl* Line5 = nullptr;          // right (white)
   QPushButton* btnToLoopmere = nullptr;  // "-> LoopM"
   QFrame* Separator8 = nullptr;
-  QPushButton* PushButton9 = nullptr;    // "Browse"
+  QPushButton* PushButton9 = nullptr;  // "Browse"
   QFrame* Separator9 = nullptr;
-  QCheckBox* btn24To16Bit = nullptr;     // "24>16 bit"
+  QCheckBox* btn24To16Bit = nullptr;  // "24>16 bit"
   QFrame* Separator10 = nullptr;
   QCheckBox* btnStereoToMono = nullptr;  // "Stereo>Mono"
   QCheckBox* PushButton4 = nullptr;      // "Normalize" (a check box)
@@ -143,7 +143,7 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   OverviewBuffers& overview = ws.overview;
   RegionList& regions = ws.regions;
   DetectionParameters& detection = ws.detection;
-  RegionByteRange& range = ws.range;                       // xstart, xend
+  RegionByteRange& range = ws.range;  // xstart, xend
   // The selection as the window reads it; it changes through ws.selection's
   // setters only.
   const int64_t& selecteditemnumber = ws.selection.selecteditemnumber();
@@ -152,22 +152,22 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   const bool& ClickedFromListbox = ws.selection.ClickedFromListbox();
   const std::string& SampleCDNames = ws.names.SampleCDNames;  // the names list: set by ws.names.setText
   const int64_t& Regionwithnames = ws.names.Regionwithnames;
-  QImage offscreenCanvas1;         // the canvas's off-screen picture
+  QImage offscreenCanvas1;  // the canvas's off-screen picture
 
   // ---- Detection and drawing ----------------------------------------------
   // Thin calls into src/detection with this window's state and control values.
-  void ZoomEinstellungen();       // geometry from "XXL Zoom", new blank picture, slider/scroll ranges
-  void StandardEinstellungen();   // detection defaults: sliders, parameters, detection
-  void FuelleGrafikPuffer();      // overview buffers and peak level (status, progress, Cancel)
-  void aktualisieregaplength();   // xgaplength from Slider5
-  void aktualisierextreshold();   // xTreshold from Slider1, and the threshold caption
-  void aktualisiereminimallength();  // minimallength from Slider3
-  void aktualisiererelease();     // xrelease from Slider2 and "x4"
-  void aktualisiereexpandshort(); // expand short from Slider6, as it stands
+  void ZoomEinstellungen();               // geometry from "XXL Zoom", new blank picture, slider/scroll ranges
+  void StandardEinstellungen();           // detection defaults: sliders, parameters, detection
+  void FuelleGrafikPuffer();              // overview buffers and peak level (status, progress, Cancel)
+  void aktualisieregaplength();           // xgaplength from Slider5
+  void aktualisierextreshold();           // xTreshold from Slider1, and the threshold caption
+  void aktualisiereminimallength();       // minimallength from Slider3
+  void aktualisiererelease();             // xrelease from Slider2 and "x4"
+  void aktualisiereexpandshort();         // expand short from Slider6, as it stands
   void berechneschnittpunkte() override;  // region list, count caption, names-in-use flag
-  void ZeichneGrafik() override;         // waveform and region boxes into the picture, then DisplayGrafik
-  void ZeichneSchnittpunkte() override;  // region boxes only
-  void DisplayGrafik() override;         // asks Canvas1 to repaint
+  void ZeichneGrafik() override;          // waveform and region boxes into the picture, then DisplayGrafik
+  void ZeichneSchnittpunkte() override;   // region boxes only
+  void DisplayGrafik() override;          // asks Canvas1 to repaint
   // The two steps that every rebuild of the overview and every new detection
   // take: the overview and the peak level built anew from the samples as they
   // are (status, progress, Cancel); and the regions detected anew, then drawn
@@ -360,13 +360,13 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   double progressValue_ = 0;
   std::vector<std::pair<int, QWidget*>> tabIndexes_;
   // Lifecycle state.
-  std::string acceptedDropTypes_;   // type names joined by ";"
-  bool lastRunCancelled_ = false;   // see lastRunCancelled()
+  std::string acceptedDropTypes_;  // type names joined by ";"
+  bool lastRunCancelled_ = false;  // see lastRunCancelled()
   // The peak level is that of the session file's own samples (read without a
   // conversion, not normalised), measured by an uncancelled overview build.
   bool peakOfFileSamples_ = false;
-  bool closed_ = false;             // the close handler has run
-  QString lastSessionFolder_;       // folder of the last session loaded; where Open starts without one
+  bool closed_ = false;        // the close handler has run
+  QString lastSessionFolder_;  // folder of the last session loaded; where Open starts without one
 };
 
 // The single main window: created and opened on the first call.

@@ -39,13 +39,16 @@ void MainWindow::ZoomEinstellungen() {
 void MainWindow::StandardEinstellungen() {
   int64_t selected = selecteditemnumber;  // the defaults drop the selection
   const StandardSettings defaults =
-      km::StandardEinstellungen(zoom, detection, regions, overview, session, selected,
-                                CheckBox4->isChecked(), CheckBox3->isChecked(), SampleCDNames, Regionwithnames);
+      km::StandardEinstellungen(zoom, detection, regions, overview, session, selected, CheckBox4->isChecked(),
+                                CheckBox3->isChecked(), SampleCDNames, Regionwithnames);
   ws.selection.select(selected);
   if (defaults.zoom) applyZoomRanges(*this, *defaults.zoom);
   // The parameters and the detection above already follow these positions;
   // the sliders' handlers must not run a second detection while they move.
-  struct Move { QSlider* slider; int value; };
+  struct Move {
+    QSlider* slider;
+    int value;
+  };
   const Move moves[] = {{Slider4, defaults.sliders.slider4Value}, {Slider1, defaults.sliders.slider1Value},
                         {Slider3, defaults.sliders.slider3Value}, {Slider5, defaults.sliders.slider5Value},
                         {Slider2, defaults.sliders.slider2Value}, {Slider6, defaults.sliders.slider6Value}};

@@ -79,7 +79,10 @@ QString AppNameAndVersion(int64_t major, int64_t minor, int64_t bugFix, int64_t 
                           const QDateTime& buildTime) {
   QString text = QStringLiteral("Kerfmill ") + QString::number(major) + QLatin1Char('.') + QString::number(minor);
   if (bugFix > 0) text += QLatin1Char('.') + QString::number(bugFix);
-  const char* stage = stageCode == 0 ? " - Development v" : stageCode == 1 ? " - Alpha v" : stageCode == 2 ? " - Beta v" : nullptr;
+  const char* stage = stageCode == 0   ? " - Development v"
+                      : stageCode == 1 ? " - Alpha v"
+                      : stageCode == 2 ? " - Beta v"
+                                       : nullptr;
   if (stage) {
     // The build time in the user's locale and time zone, date and time in
     // the same short style.

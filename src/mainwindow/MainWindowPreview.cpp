@@ -16,8 +16,8 @@ RegionByteRange MainWindow::mapSelectedRegion() {
   const int64_t n = selecteditemnumber;
   if (n < 1 || n > regions.count() || !ws.hasSamples()) return {};
   const auto i = static_cast<size_t>(n);
-  range = mapRegionToBytes(session, overview.lastCell(), regions.startpunkte[i], regions.endpunkte[i],
-                           detection.xTreshold);
+  range =
+      mapRegionToBytes(session, overview.lastCell(), regions.startpunkte[i], regions.endpunkte[i], detection.xTreshold);
   return range;
 }
 

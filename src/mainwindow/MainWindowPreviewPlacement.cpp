@@ -79,8 +79,7 @@ void MainWindow::PushButton7_Action(QPushButton*) {
 void MainWindow::placeZoomStart(dlgZoomStart& zoomStart, const QWidget& preview) {
   zoomStart.hide();
   zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
-  moveInsideScreen(zoomStart, QPoint(preview.x(), preview.y() + preview.height() + zoomStartGap(AppInstance())),
-                   this);
+  moveInsideScreen(zoomStart, QPoint(preview.x(), preview.y() + preview.height() + zoomStartGap(AppInstance())), this);
   zoomStart.show();
 }
 
@@ -93,9 +92,7 @@ void MainWindow::routeArrowKeysToPreview() {
     if (button->window() == this) button->installEventFilter(router);
 }
 
-bool MainWindow::Event_KeyDown(const QString& key) {
-  return keyToOpenPreview(ws.selection.openPreview(), key);
-}
+bool MainWindow::Event_KeyDown(const QString& key) { return keyToOpenPreview(ws.selection.openPreview(), key); }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (Event_KeyDown(keyText(*event))) {

@@ -54,7 +54,8 @@ void MainWindow::FuelledlgTestSession() {
       // The list is rebuilt (one row "001", "002", ... per region while a
       // session is loaded), and the selection shown in it when it still names
       // a region.
-      if (PreviewPort* preview = ws.selection.openPreview()) preview->rebuildRegionList(session.longfilename.empty() ? 0 : regions.count());
+      if (PreviewPort* preview = ws.selection.openPreview())
+        preview->rebuildRegionList(session.longfilename.empty() ? 0 : regions.count());
       if (selecteditemnumber >= 1) {
         if (selecteditemnumber > regions.count()) {
           ws.selection.select(0);
@@ -70,8 +71,7 @@ void MainWindow::FuelledlgTestSession() {
   // drawn unless the preview drew it last.
   PreviewPort* preview = ws.selection.openPreview();
   if (!preview) return;
-  preview->setCaption(
-      QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(session.BitDepth).arg(session.Channels));
+  preview->setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(session.BitDepth).arg(session.Channels));
   preview->DrawNewItem(false);
 }
 

@@ -84,8 +84,7 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     // by a build that ran to its end; without one the buffer is left as read.
     bool normalizeSkipped = false;
     if (PushButton4->isChecked()) {
-      const bool peakKnown =
-          session.LautestesSampleInSession > 0 && !session.convertiondone && peakOfFileSamples_;
+      const bool peakKnown = session.LautestesSampleInSession > 0 && !session.convertiondone && peakOfFileSamples_;
       if (!peakKnown) RebuildOverview();
       const bool peakComplete = peakKnown || !lastRunCancelled_;
       if (peakComplete && session.LautestesSampleInSession > 0 && NormalizeInMemory(session, *this)) {
@@ -169,9 +168,9 @@ void MainWindow::mtdFileOpen() {
   // Qt's own dialog matches its patterns without regard to letter case, so
   // the filters can read "*.wav" and still list "TAKE.WAV"; a desktop's
   // dialog may match case-sensitively.
-  QFileDialog dialog(this, QStringLiteral("Open session"), folder,
-                     QString::fromStdString(
-                         FileTypeRegistry::instance().dialogFilter(types, FileTypeRegistry::Patterns::Readable)));
+  QFileDialog dialog(
+      this, QStringLiteral("Open session"), folder,
+      QString::fromStdString(FileTypeRegistry::instance().dialogFilter(types, FileTypeRegistry::Patterns::Readable)));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setObjectName(QStringLiteral("openSessionDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

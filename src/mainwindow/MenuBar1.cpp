@@ -47,8 +47,8 @@ void MenuBar1::Untitled0() {
   addItem(menuNamed(QStringLiteral("QuitMenu")), QStringLiteral("FileClose"), QStringLiteral("&Close session"),
           QStringLiteral("Ctrl+W"));
   addSeparator(menuNamed(QStringLiteral("QuitMenu")), QStringLiteral("UntitledSeparator"));
-  addItem(menuNamed(QStringLiteral("QuitMenu")), QStringLiteral("FileExportregions"),
-          QStringLiteral("Write region&s"), QStringLiteral("Ctrl+S"));
+  addItem(menuNamed(QStringLiteral("QuitMenu")), QStringLiteral("FileExportregions"), QStringLiteral("Write region&s"),
+          QStringLiteral("Ctrl+S"));
   addSeparator(menuNamed(QStringLiteral("QuitMenu")), QStringLiteral("UntitledItem1"));
   QAction* quit = addItem(menuNamed(QStringLiteral("QuitMenu")), QStringLiteral("mnuQuit"), QStringLiteral("&Quit"),
                           QStringLiteral("Ctrl+Q"));
@@ -70,9 +70,7 @@ void MenuBar1::Untitled1() {
           QStringLiteral("Check for &Updates"), QString());
 }
 
-QMenu* MenuBar1::menuNamed(const QString& name) const {
-  return findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
-}
+QMenu* MenuBar1::menuNamed(const QString& name) const { return findChild<QMenu*>(name, Qt::FindDirectChildrenOnly); }
 
 QAction* MenuBar1::itemNamed(const QString& name) const {
   for (QMenu* menu : findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))

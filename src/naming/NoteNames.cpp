@@ -46,9 +46,10 @@ void eraseFirst(std::string& text, char c) {
 double leadingNumber(std::string_view word) {
   if (!word.empty() && word.front() == '+') word.remove_prefix(1);
   const size_t mantissa = !word.empty() && word.front() == '-' ? 1 : 0;
-  const bool digitFirst = mantissa < word.size() && ((word[mantissa] >= '0' && word[mantissa] <= '9') ||
-                                                     (word[mantissa] == '.' && mantissa + 1 < word.size() &&
-                                                      word[mantissa + 1] >= '0' && word[mantissa + 1] <= '9'));
+  const bool digitFirst =
+      mantissa < word.size() &&
+      ((word[mantissa] >= '0' && word[mantissa] <= '9') ||
+       (word[mantissa] == '.' && mantissa + 1 < word.size() && word[mantissa + 1] >= '0' && word[mantissa + 1] <= '9'));
   if (!digitFirst) return 0;  // also keeps "inf" and "nan" out
   double value = 0;
   const auto result = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);

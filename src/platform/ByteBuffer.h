@@ -1,7 +1,7 @@
 #pragma once
 // A contiguous, resizable block of bytes with typed little- and big-endian
-// access (the loads and stores of platform/Endian.h behind a range check). The whole recording of a session lives in one of these, so the
-// buffer never zero-fills more than it must and never copies on its own.
+// access (the loads and stores of platform/Endian.h behind a range check). The whole recording of a session lives in
+// one of these, so the buffer never zero-fills more than it must and never copies on its own.
 
 #include <cstdint>
 #include <cstring>
@@ -48,7 +48,10 @@ class ByteBuffer {
     return offset >= 0 && count >= 0 && offset <= size_ && count <= size_ - offset;
   }
 
-  uint8_t u8(int64_t offset) const { check(offset, 1); return data_[offset]; }
+  uint8_t u8(int64_t offset) const {
+    check(offset, 1);
+    return data_[offset];
+  }
   int8_t i8(int64_t offset) const { return static_cast<int8_t>(u8(offset)); }
   uint16_t u16(int64_t offset, ByteOrder order = ByteOrder::Little) const {
     check(offset, 2);
@@ -70,7 +73,10 @@ class ByteBuffer {
     return static_cast<int32_t>(u32(offset, order));
   }
 
-  void setU8(int64_t offset, uint8_t v) { check(offset, 1); data_[offset] = v; }
+  void setU8(int64_t offset, uint8_t v) {
+    check(offset, 1);
+    data_[offset] = v;
+  }
   void setU16(int64_t offset, uint16_t v, ByteOrder order = ByteOrder::Little) {
     check(offset, 2);
     store16(data_ + offset, v, order);

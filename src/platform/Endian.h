@@ -24,9 +24,15 @@ inline uint32_t loadBE32(const uint8_t* p) {
 // A 24-bit two's complement value (the low 24 bits of `u`) as a signed number.
 inline int32_t signExtend24(uint32_t u) { return u < 0x800000u ? int32_t(u) : int32_t(u) - 0x1000000; }
 
-inline uint16_t load16(const uint8_t* p, ByteOrder order) { return order == ByteOrder::Little ? loadLE16(p) : loadBE16(p); }
-inline uint32_t load24(const uint8_t* p, ByteOrder order) { return order == ByteOrder::Little ? loadLE24(p) : loadBE24(p); }
-inline uint32_t load32(const uint8_t* p, ByteOrder order) { return order == ByteOrder::Little ? loadLE32(p) : loadBE32(p); }
+inline uint16_t load16(const uint8_t* p, ByteOrder order) {
+  return order == ByteOrder::Little ? loadLE16(p) : loadBE16(p);
+}
+inline uint32_t load24(const uint8_t* p, ByteOrder order) {
+  return order == ByteOrder::Little ? loadLE24(p) : loadBE24(p);
+}
+inline uint32_t load32(const uint8_t* p, ByteOrder order) {
+  return order == ByteOrder::Little ? loadLE32(p) : loadBE32(p);
+}
 
 // Stores write the low bits of `v`: 16, 24 or 32 of them.
 inline void storeLE16(uint8_t* p, uint32_t v) {
@@ -60,8 +66,14 @@ inline void storeBE32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v);
 }
 
-inline void store16(uint8_t* p, uint32_t v, ByteOrder order) { order == ByteOrder::Little ? storeLE16(p, v) : storeBE16(p, v); }
-inline void store24(uint8_t* p, uint32_t v, ByteOrder order) { order == ByteOrder::Little ? storeLE24(p, v) : storeBE24(p, v); }
-inline void store32(uint8_t* p, uint32_t v, ByteOrder order) { order == ByteOrder::Little ? storeLE32(p, v) : storeBE32(p, v); }
+inline void store16(uint8_t* p, uint32_t v, ByteOrder order) {
+  order == ByteOrder::Little ? storeLE16(p, v) : storeBE16(p, v);
+}
+inline void store24(uint8_t* p, uint32_t v, ByteOrder order) {
+  order == ByteOrder::Little ? storeLE24(p, v) : storeBE24(p, v);
+}
+inline void store32(uint8_t* p, uint32_t v, ByteOrder order) {
+  order == ByteOrder::Little ? storeLE32(p, v) : storeBE32(p, v);
+}
 
 }  // namespace km

@@ -18,12 +18,12 @@ class FileRef {
   bool exists() const;         // anything is there (a dangling link counts as absent)
   bool isRegularFile() const;  // a plain file, following links
   bool isFolder() const;
-  bool isReadable() const;     // the process may open it for reading
-  bool isWritable() const;     // the process may open it for writing
-  int64_t length() const;      // bytes of a regular file, 0 otherwise
+  bool isReadable() const;  // the process may open it for reading
+  bool isWritable() const;  // the process may open it for writing
+  int64_t length() const;   // bytes of a regular file, 0 otherwise
 
-  std::string name() const;    // last path component
-  FileRef parent() const;      // the containing folder ("" for a bare name's parent is ".")
+  std::string name() const;  // last path component
+  FileRef parent() const;    // the containing folder ("" for a bare name's parent is ".")
   FileRef child(const std::string& name) const;
 
  private:

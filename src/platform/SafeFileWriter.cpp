@@ -25,8 +25,8 @@ constexpr std::string_view kTempSuffix = ".tmp";
 // The process id in a name ".kerfmill-<pid>-<16 hex digits>.tmp", or 0 for
 // any other name (older temporary names carry no id and are left alone).
 pid_t writerOf(std::string_view name) {
-  if (name.size() <= kTempPrefix.size() + kTempSuffix.size() + 17 || name.substr(0, kTempPrefix.size()) != kTempPrefix ||
-      name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+  if (name.size() <= kTempPrefix.size() + kTempSuffix.size() + 17 ||
+      name.substr(0, kTempPrefix.size()) != kTempPrefix || name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
     return 0;
   name.remove_prefix(kTempPrefix.size());
   name.remove_suffix(kTempSuffix.size());

@@ -129,9 +129,9 @@ class dlgTestSession : public QWidget, public PreviewPort {
 
   MainWindowPort& main_;
   AnchoredLayout layout_;
-  bool opened_ = false;         // the open handler has run
-  bool closed_ = false;         // the close handler has run
-  bool painting_ = false;       // inside Canvas1_Paint
+  bool opened_ = false;    // the open handler has run
+  bool closed_ = false;    // the close handler has run
+  bool painting_ = false;  // inside Canvas1_Paint
   bool resizeEndQueued_ = false;
 };
 

@@ -51,7 +51,8 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
   Slider1->setPageStep(4);
   // The window's arrow keys step the regions, never the zoom amount.
   Slider1->setFocusPolicy(Qt::NoFocus);
-  setTip(Slider1, QStringLiteral("Zoom amount"), QStringLiteral("Adjusts the vertical zoom of the startpoint display."));
+  setTip(Slider1, QStringLiteral("Zoom amount"),
+         QStringLiteral("Adjusts the vertical zoom of the startpoint display."));
   // Hooked after its start value is set: making the window renders nothing.
   connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });
   layout_.add(Canvas1, {0, 0, 230, 178}, AnchoredLayout::kAll);

@@ -30,8 +30,7 @@ void mixFrames(uint8_t* p, int64_t first, int64_t last, int64_t bytesPerSample) 
         storeI24(p + 3 * i, (l + r) / 2);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -51,17 +51,16 @@ void parallelCounterWalk(int64_t started, int64_t whole, int64_t inBytes, int64_
     int64_t number, first, last;
   };
   std::deque<Handed> handed;  // runs that may still be under way, in order
-  counterWalk(
-      started, whole, report, [&](int64_t first, int64_t last) {
-        if (pool.failed()) return;  // wait() below throws what went wrong
-        // Elements [lo, hi) hold the input bytes this run writes over.
-        const int64_t lo = first * outBytes / inBytes;
-        const int64_t hi = (last * outBytes + inBytes - 1) / inBytes;
-        while (!handed.empty() && handed.front().last <= lo) handed.pop_front();
-        for (const Handed& h : handed)
-          if (h.first < hi && h.last > lo) pool.waitFor(h.number);
-        handed.push_back({pool.run([&run, first, last] { run(first, last); }), first, last});
-      });
+  counterWalk(started, whole, report, [&](int64_t first, int64_t last) {
+    if (pool.failed()) return;  // wait() below throws what went wrong
+    // Elements [lo, hi) hold the input bytes this run writes over.
+    const int64_t lo = first * outBytes / inBytes;
+    const int64_t hi = (last * outBytes + inBytes - 1) / inBytes;
+    while (!handed.empty() && handed.front().last <= lo) handed.pop_front();
+    for (const Handed& h : handed)
+      if (h.first < hi && h.last > lo) pool.waitFor(h.number);
+    handed.push_back({pool.run([&run, first, last] { run(first, last); }), first, last});
+  });
   pool.wait();
 }
 

@@ -49,8 +49,6 @@ std::shared_ptr<const FileTypeRecord> FileTypes::Textfile() { return holders().p
 std::shared_ptr<const FileTypeRecord> FileTypes::wavefiles() { return holders().pwavefiles; }
 std::shared_ptr<const FileTypeRecord> FileTypes::SpecialFolder() { return holders().pSpecialFolder; }
 std::shared_ptr<const FileTypeRecord> FileTypes::AudioAiff() { return holders().pAudioAiff; }
-const std::vector<std::shared_ptr<const FileTypeRecord>>& FileTypes::AllFileTypes() {
-  return holders().pAllFileTypes;
-}
+const std::vector<std::shared_ptr<const FileTypeRecord>>& FileTypes::AllFileTypes() { return holders().pAllFileTypes; }
 
 }  // namespace km

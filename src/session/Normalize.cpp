@@ -30,8 +30,7 @@ void scaleRun(uint8_t* p, int64_t first, int64_t last, int64_t bitDepth, double 
     case 24:
       for (int64_t i = first; i < last; ++i) storeI24(p + 3 * i, scaled(loadI24(p + 3 * i), gain, fs));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

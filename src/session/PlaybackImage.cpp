@@ -49,7 +49,7 @@ std::optional<PlaybackImage> DecodeImage(const uint8_t* image, int64_t size) {
   out.sinkBytesPerSample = stored == 3 ? 4 : static_cast<int>(stored);
   out.samples = data;
   out.frames = dataLength / (stored * channels);  // a partial frame at the end is left out
-  if (out.frames < 1) return std::nullopt;  // sinkBytes() < 2^32 * 65535 * 4: no overflow
+  if (out.frames < 1) return std::nullopt;        // sinkBytes() < 2^32 * 65535 * 4: no overflow
   return out;
 }
 

@@ -12,8 +12,8 @@ namespace km {
 struct PlaybackImage {
   int channels = 0;
   int sampleRate = 0;
-  int bitsPerSample = 0;       // of the image: 8, 16, 20, 24 or 32
-  int sinkBytesPerSample = 0;  // 1, 2 or 4
+  int bitsPerSample = 0;             // of the image: 8, 16, 20, 24 or 32
+  int sinkBytesPerSample = 0;        // 1, 2 or 4
   const uint8_t* samples = nullptr;  // the first sample byte inside the image
   int64_t frames = 0;                // whole frames present, at least 1
   // Bytes the converted samples take.

@@ -15,7 +15,10 @@ struct RegionList {
 
   // Number of regions (the arrays' last index).
   int64_t count() const { return static_cast<int64_t>(startpunkte.size()) - 1; }
-  void reset() { startpunkte.assign(1, 0); endpunkte.assign(1, 0); }
+  void reset() {
+    startpunkte.assign(1, 0);
+    endpunkte.assign(1, 0);
+  }
 };
 
 }  // namespace km

@@ -65,8 +65,8 @@ __attribute__((target("ssse3"))) int64_t reverse24Ssse3(uint8_t* p, int64_t samp
     auto* at = reinterpret_cast<__m128i*>(p + 3 * i);
     const __m128i a = _mm_loadu_si128(at), b = _mm_loadu_si128(at + 1), c = _mm_loadu_si128(at + 2);
     const __m128i o0 = _mm_or_si128(_mm_shuffle_epi8(a, s00), _mm_shuffle_epi8(b, s01));
-    const __m128i o1 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, s10), _mm_shuffle_epi8(b, s11)),
-                                    _mm_shuffle_epi8(c, s12));
+    const __m128i o1 =
+        _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, s10), _mm_shuffle_epi8(b, s11)), _mm_shuffle_epi8(c, s12));
     const __m128i o2 = _mm_or_si128(_mm_shuffle_epi8(b, s21), _mm_shuffle_epi8(c, s22));
     _mm_storeu_si128(at, o0);
     _mm_storeu_si128(at + 1, o1);

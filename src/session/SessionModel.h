@@ -20,12 +20,12 @@ struct SessionModel {
   // setBuffer, resizeBuffer and closeSession, so it always shows the buffer.
   uint8_t* dataalsmemoryblockpointer = nullptr;
 
-  int64_t BitDepth = 0;        // 8, 16 or 24 as held in memory
+  int64_t BitDepth = 0;  // 8, 16 or 24 as held in memory
   int64_t Channels = 0;
   int64_t xasamplingrate = 0;  // Hz
   int64_t blockalign = 0;      // bytes per frame
   int64_t bytespersecond = 0;
-  bool is20bitfile = false;    // the file declared 20 bits (held as 24)
+  bool is20bitfile = false;  // the file declared 20 bits (held as 24)
 
   // Largest sample magnitude in raw units; 0 = not measured.
   double LautestesSampleInSession = 0;

@@ -62,7 +62,6 @@ class HeaderWindow final : public ByteSource {
   int64_t filled_ = 0;
 };
 
-
 class Reader {
  public:
   Reader(const std::string& path, SessionModel& model, Progress& progress, const SessionReadInputs& inputs,
@@ -273,7 +272,7 @@ class Reader {
     progress_.StatusText(width == 3   ? "Loading 24-Bit AIFF-File, please wait..."
                          : width == 2 ? "Loading 16-Bit AIFF-File, please wait..."
                                       : "Loading 8-Bit AIFF-File, please wait...");
-    ProgressScope operation(progress_);  // as in copyWav
+    ProgressScope operation(progress_);                               // as in copyWav
     const int64_t piece = width == 3 ? 3 * 256 * 1024 : 1024 * 1024;  // whole samples
     uint8_t* p = buffer.data();
     for (int64_t segment = 0; segment < length && !pool.failed(); segment += reportEvery) {

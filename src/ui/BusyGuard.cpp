@@ -51,10 +51,8 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TouchEnd:
     case QEvent::Gesture:
     case QEvent::NativeGesture:
-    case QEvent::InputMethod:
-      return true;
-    default:
-      return false;
+    case QEvent::InputMethod: return true;
+    default: return false;
   }
 }
 

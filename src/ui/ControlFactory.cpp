@@ -38,8 +38,7 @@ QSlider* newSlider(QWidget* parent, const QString& name, int value, int minimum,
   return slider;
 }
 
-QLabel* newLabel(QWidget* parent, const QString& name, const QString& text,
-                 Qt::Alignment horizontal) {
+QLabel* newLabel(QWidget* parent, const QString& name, const QString& text, Qt::Alignment horizontal) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
@@ -50,8 +49,7 @@ QLabel* newLabel(QWidget* parent, const QString& name, const QString& text,
   return label;
 }
 
-QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& caption,
-                       bool checked) {
+QCheckBox* newCheckBox(QWidget* parent, const QString& name, const QString& caption, bool checked) {
   auto* box = new QCheckBox(parent);
   box->setObjectName(name);
   box->setText(caption);

@@ -37,21 +37,21 @@ class MainWindowPort {
   virtual FadeSettings fadeSettings() const = 0;
 
   // ---- Operations of the main window ------------------------------------
-  virtual void SelectedRegion(int64_t n) = 0;   // select region n, or clear
-  virtual void TestDlgAktuellHalten() = 0;      // drop the selection, refill the open preview
+  virtual void SelectedRegion(int64_t n) = 0;  // select region n, or clear
+  virtual void TestDlgAktuellHalten() = 0;     // drop the selection, refill the open preview
   // Maps the selected region afresh to its byte range (xstart, xend) and
   // returns it; an empty range, xstart/xend left alone, when no region is
   // selected or the selection names no region of the list.
   virtual RegionByteRange mapSelectedRegion() = 0;
-  virtual void FuelledlgTestSession() = 0;      // refill the open preview
-  virtual void berechneschnittpunkte() = 0;     // detect the regions again
-  virtual void ZeichneGrafik() = 0;             // redraw waveform and boxes, show them
-  virtual void ZeichneSchnittpunkte() = 0;      // redraw the region boxes only
-  virtual void DisplayGrafik() = 0;             // repaint the waveform canvas
-  virtual void setNamesInUse(bool inUse) = 0;   // the names flag and the bold "Sample CD"
+  virtual void FuelledlgTestSession() = 0;         // refill the open preview
+  virtual void berechneschnittpunkte() = 0;        // detect the regions again
+  virtual void ZeichneGrafik() = 0;                // redraw waveform and boxes, show them
+  virtual void ZeichneSchnittpunkte() = 0;         // redraw the region boxes only
+  virtual void DisplayGrafik() = 0;                // repaint the waveform canvas
+  virtual void setNamesInUse(bool inUse) = 0;      // the names flag and the bold "Sample CD"
   virtual void ZeichneRegiondlgTestSession() = 0;  // the selected region's picture (drawingregion)
-  virtual void FuelleZoomStart() = 0;           // the zoom-start picture (ZoomImage), shown
-  virtual void LoescheZoomStart() = 0;          // an empty zoom-start picture
+  virtual void FuelleZoomStart() = 0;              // the zoom-start picture (ZoomImage), shown
+  virtual void LoescheZoomStart() = 0;             // an empty zoom-start picture
 };
 
 }  // namespace km

@@ -50,7 +50,8 @@ class PlaceWhenFramed : public QObject {
     const bool relevant = type == QEvent::Move || type == QEvent::Show || type == QEvent::Paint;
     if (watched == &window_ && relevant && !queued_) {
       queued_ = true;
-      QMetaObject::invokeMethod(this, [this] { placeIfFramed(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { placeIfFramed(); }, Qt::QueuedConnection);
     }
     return false;
   }

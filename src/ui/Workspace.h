@@ -24,16 +24,16 @@ namespace km {
 class ZoomStartPort;
 
 struct Workspace {
-  SessionModel session;           // buffer, format, names, peak level
-  ZoomGeometry zoom;              // horizzoom, widthOversampling, GrafikOversampling, drawingpicture, zoomfaktor
-  OverviewBuffers overview;       // GrafikPufferMax, GrafikPufferMin
-  RegionList regions;             // startpunkte, endpunkte
-  DetectionParameters detection;  // xTreshold, xgaplength, minimallength, xrelease, expand short
-  RegionByteRange range;          // xstart, xend: the region last mapped to bytes
-  Selection selection;            // selected region, preview open, ...
-  NamesList names;                // SampleCDNames, Regionwithnames, names in use
-  QImage drawingregion;           // the selected region's picture for the preview
-  QImage ZoomImage;               // the picture around the selected region's start
+  SessionModel session;                // buffer, format, names, peak level
+  ZoomGeometry zoom;                   // horizzoom, widthOversampling, GrafikOversampling, drawingpicture, zoomfaktor
+  OverviewBuffers overview;            // GrafikPufferMax, GrafikPufferMin
+  RegionList regions;                  // startpunkte, endpunkte
+  DetectionParameters detection;       // xTreshold, xgaplength, minimallength, xrelease, expand short
+  RegionByteRange range;               // xstart, xend: the region last mapped to bytes
+  Selection selection;                 // selected region, preview open, ...
+  NamesList names;                     // SampleCDNames, Regionwithnames, names in use
+  QImage drawingregion;                // the selected region's picture for the preview
+  QImage ZoomImage;                    // the picture around the selected region's start
   ZoomStartPort* zoomStart = nullptr;  // the open zoom-start window, if any
 
   // ---- "Is there a session?" -------------------------------------------

@@ -30,8 +30,8 @@ std::string strHoleWertAusString(std::string_view marker, std::string_view entry
 // What a version text offers an application running `runningVersion` (a
 // version number, GetIntegerAppVersion).
 struct VersionOffer {
-  bool newer = false;      // an entry of this application has a higher number
-  bool sawEntry = false;   // the text holds at least one entry of this application
+  bool newer = false;         // an entry of this application has a higher number
+  bool sawEntry = false;      // the text holds at least one entry of this application
   std::string newAppVersion;  // the newest entry's version; empty unless newer
   std::string releaseNotes;   // a block per newer entry, in text order; empty unless newer
   std::string downloadURL;    // the newest entry's "$URLMAC$"; empty unless newer

@@ -76,7 +76,8 @@ class Recorder {
     // Wait until the recording stream is connected to the monitor.
     for (int i = 0; i < 100; ++i) {
       QProcess list;
-      list.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+      list.start(QStringLiteral("pactl"),
+                 {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
       list.waitForFinished(3000);
       if (!list.readAllStandardOutput().trimmed().isEmpty()) {
         QTest::qWait(150);

@@ -19,14 +19,23 @@ class RecordingProgress : public Progress {
     int64_t done = 0;
   };
 
-  void StatusText(const std::string& text) override { calls.push_back({"status", text, 0, 0}); statuses.push_back(text); }
+  void StatusText(const std::string& text) override {
+    calls.push_back({"status", text, 0, 0});
+    statuses.push_back(text);
+  }
   void VerlaufDerArbeit(int64_t total, int64_t done) override {
     calls.push_back({"progress", {}, total, done});
     ++progressCalls;
     if (cancelAfterProgress >= 0 && progressCalls >= cancelAfterProgress) cancelled = true;
   }
-  void abbrechen_einschalten() override { calls.push_back({"cancel-on", {}, 0, 0}); cancelShown = true; }
-  void abbrechen_ausschalten() override { calls.push_back({"cancel-off", {}, 0, 0}); cancelShown = false; }
+  void abbrechen_einschalten() override {
+    calls.push_back({"cancel-on", {}, 0, 0});
+    cancelShown = true;
+  }
+  void abbrechen_ausschalten() override {
+    calls.push_back({"cancel-off", {}, 0, 0});
+    cancelShown = false;
+  }
   bool abbrechengeklickt() const override { return cancelled; }
   // Every call as one text, "what:text:total:done", for comparing runs.
   std::vector<std::string> callTexts() const {

@@ -27,7 +27,7 @@ inline std::string soxSession(const std::string& dir, const std::string& name, c
     text << v;
     return text.str();
   };
-  const std::vector<std::string> format = {"-r", std::to_string(rate), "-b", std::to_string(bits),
+  const std::vector<std::string> format = {"-r", std::to_string(rate),    "-b", std::to_string(bits),
                                            "-c", std::to_string(channels)};
   std::vector<std::string> parts;
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -37,8 +37,7 @@ inline std::string soxSession(const std::string& dir, const std::string& name, c
     args.push_back(part);
     if (pieces[i].volume > 0)
       args.insert(args.end(), {"synth", number(pieces[i].seconds), "sine", "440", "vol", number(pieces[i].volume)});
-    else
-      args.insert(args.end(), {"trim", "0", number(pieces[i].seconds)});
+    else args.insert(args.end(), {"trim", "0", number(pieces[i].seconds)});
     if (runProgram(args) != 0) return {};
     parts.push_back(part);
   }

@@ -58,12 +58,18 @@ class ByteWriter {
     for (int i = 0; i < 4; ++i) u8(static_cast<uint8_t>(four[i]));
     return *this;
   }
-  ByteWriter& u8(uint8_t v) { bytes_.push_back(v); return *this; }
+  ByteWriter& u8(uint8_t v) {
+    bytes_.push_back(v);
+    return *this;
+  }
   ByteWriter& le16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
   ByteWriter& le32(uint32_t v) { return le16(uint16_t(v)).le16(uint16_t(v >> 16)); }
   ByteWriter& be16(uint16_t v) { return u8(uint8_t(v >> 8)).u8(uint8_t(v)); }
   ByteWriter& be32(uint32_t v) { return be16(uint16_t(v >> 16)).be16(uint16_t(v)); }
-  ByteWriter& raw(const Bytes& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); return *this; }
+  ByteWriter& raw(const Bytes& b) {
+    bytes_.insert(bytes_.end(), b.begin(), b.end());
+    return *this;
+  }
   Bytes take() { return std::move(bytes_); }
 
  private:
@@ -208,9 +214,9 @@ inline std::array<uint8_t, 10> extended(uint32_t hz) {
 // The body of a COMM chunk.
 inline Bytes commBody(uint16_t channels, uint32_t frames, uint16_t bits, const std::array<uint8_t, 10>& rate) {
   ByteWriter w;
-  w.be16(channels)  // numChannels
-      .be32(frames)   // numSampleFrames
-      .be16(bits);    // sampleSize
+  w.be16(channels)                 // numChannels
+      .be32(frames)                // numSampleFrames
+      .be16(bits);                 // sampleSize
   for (uint8_t b : rate) w.u8(b);  // sampleRate, 80-bit extended
   return w.take();
 }

@@ -45,13 +45,18 @@ Regions regionsOf(const RegionList& list) {
   return out;
 }
 
-struct Loud { int64_t from, to; double value; };  // cells from .. to - 1
+struct Loud {
+  int64_t from, to;
+  double value;
+};  // cells from .. to - 1
 
-Regions detect(int64_t lastCell, const std::vector<Loud>& loud, DetectionParameters params, km::RegionCount* shown = nullptr) {
+Regions detect(int64_t lastCell, const std::vector<Loud>& loud, DetectionParameters params,
+               km::RegionCount* shown = nullptr) {
   OverviewBuffers b = cellsOf(lastCell);
   for (const Loud& l : loud) {
     for (int64_t c = l.from; c < l.to; ++c) {
-      if (l.value >= 0) b.GrafikPufferMax[c] = l.value; else b.GrafikPufferMin[c] = l.value;
+      if (l.value >= 0) b.GrafikPufferMax[c] = l.value;
+      else b.GrafikPufferMin[c] = l.value;
     }
   }
   ZoomGeometry g = unitGeometry();
@@ -74,7 +79,12 @@ DetectionParameters threshold(double t) {
 }  // namespace
 
 TEST(DetectionParameters, SliderConversionsInBothGeometries) {
-  struct Case { bool xxl; int gap, minimal, release; bool x4; int64_t wantGap, wantMinimal, wantRelease; };
+  struct Case {
+    bool xxl;
+    int gap, minimal, release;
+    bool x4;
+    int64_t wantGap, wantMinimal, wantRelease;
+  };
   const Case cases[] = {
       {false, 8, 6, 0, false, 40, 76, 0},
       {true, 8, 6, 0, false, 162, 305, 0},
@@ -183,7 +193,12 @@ TEST(ZoomEinstellungen, BothGeometries) {
 }
 
 TEST(Detection, OpeningPassAndThreshold) {
-  struct Case { const char* name; std::vector<Loud> loud; double t; Regions want; };
+  struct Case {
+    const char* name;
+    std::vector<Loud> loud;
+    double t;
+    Regions want;
+  };
   const Case cases[] = {
       {"no loud cell", {}, 1, {}},
       {"loud cell 0", {{0, 3, 5}}, 1, {{0, 3}}},
@@ -201,12 +216,21 @@ TEST(Detection, OpeningPassAndThreshold) {
 }
 
 TEST(Detection, MergeDropReleaseAndClamp) {
-  struct Case { const char* name; std::vector<Loud> loud; int64_t gap, minimal, release; Regions want; };
+  struct Case {
+    const char* name;
+    std::vector<Loud> loud;
+    int64_t gap, minimal, release;
+    Regions want;
+  };
   const Case cases[] = {
       {"gap equal to xgaplength stays apart", {{10, 20, 9}, {25, 30, 9}}, 5, 0, 0, {{10, 20}, {25, 30}}},
       {"one cell less merges", {{10, 20, 9}, {24, 30, 9}}, 5, 0, 0, {{10, 30}}},
       {"xgaplength 1 merges nothing", {{10, 20, 9}, {21, 30, 9}}, 1, 0, 0, {{10, 20}, {21, 30}}},
-      {"three regions, two short gaps", {{10, 20, 9}, {22, 30, 9}, {33, 50, 9}, {80, 90, 9}}, 4, 0, 0,
+      {"three regions, two short gaps",
+       {{10, 20, 9}, {22, 30, 9}, {33, 50, 9}, {80, 90, 9}},
+       4,
+       0,
+       0,
        {{10, 50}, {80, 90}}},
       {"two short regions merge and survive", {{10, 14, 9}, {16, 20, 9}}, 3, 10, 0, {{10, 20}}},
       {"short regions far apart are dropped", {{10, 14, 9}, {40, 44, 9}, {60, 80, 9}}, 3, 10, 0, {{60, 80}}},
@@ -241,17 +265,25 @@ TEST(Detection, ReleaseFromTheSliderWithX4) {
 }
 
 TEST(Detection, ExpandShortAgainstTheLongestRegion) {
-  struct Case { const char* name; std::vector<Loud> loud; int v; int64_t release; Regions want; };
+  struct Case {
+    const char* name;
+    std::vector<Loud> loud;
+    int v;
+    int64_t release;
+    Regions want;
+  };
   const Case cases[] = {
       {"v 50, L 1000: 400 grows to 500", {{100, 1100, 9}, {1500, 1900, 9}}, 50, 0, {{100, 1100}, {1500, 2000}}},
       {"exactly 500 is unchanged", {{100, 1100, 9}, {1500, 2000, 9}}, 50, 0, {{100, 1100}, {1500, 2000}}},
-      {"v 100 stretches to L", {{100, 1100, 9}, {1500, 1600, 9}, {2000, 2001, 9}}, 100, 0,
+      {"v 100 stretches to L",
+       {{100, 1100, 9}, {1500, 1600, 9}, {2000, 2001, 9}},
+       100,
+       0,
        {{100, 1100}, {1500, 2500}, {2000, 3000}}},
       {"v 0 changes nothing", {{100, 1100, 9}, {1500, 1600, 9}}, 0, 0, {{100, 1100}, {1500, 1600}}},
       {"grown ends are clamped to U", {{100, 1100, 9}, {3900, 3950, 9}}, 50, 0, {{100, 1100}, {3900, 4000}}},
       // Release carries the long region past U: L counts 1000 + 200, the clamped end does not.
-      {"L is measured before the clamp", {{3000, 4001, 9}, {100, 200, 9}}, 50, 200,
-       {{100, 700}, {3000, 4000}}},
+      {"L is measured before the clamp", {{3000, 4001, 9}, {100, 200, 9}}, 50, 200, {{100, 700}, {3000, 4000}}},
   };
   for (const Case& c : cases) {
     DetectionParameters p = threshold(1);
@@ -271,7 +303,11 @@ TEST(Detection, CountCaptionAndNamesInUseFlag) {
   ASSERT_TRUE(shown.namesInUse.has_value());
   EXPECT_FALSE(*shown.namesInUse);
 
-  struct Case { const char* names; int64_t count; bool want; };
+  struct Case {
+    const char* names;
+    int64_t count;
+    bool want;
+  };
   // clang-format off
   const Case cases[] = {
       {"C3 D3 E3 F3 G3", 5, true},

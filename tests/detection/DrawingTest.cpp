@@ -14,8 +14,7 @@ using km::ZoomGeometry;
 
 namespace {
 
-constexpr QRgb kGrey = 0xFFC0C0C0u, kBlack = 0xFF000000u, kBlue = 0xFF0000FFu, kRed = 0xFFFF0000u,
-               kWhite = 0xFFFFFFFFu;
+constexpr QRgb kGrey = 0xFFC0C0C0u, kBlack = 0xFF000000u, kBlue = 0xFF0000FFu, kRed = 0xFFFF0000u, kWhite = 0xFFFFFFFFu;
 
 // A loaded normal-geometry scene with an empty overview of 40705 cells.
 struct Scene {

@@ -58,9 +58,7 @@ Reference referenceBuild(const ZoomGeometry& g, const SessionModel& s, km::Progr
       if (l > u) l = k;
       double v8 = 0;
       if (s.BitDepth == 8) v8 = p[at] - 128.5;
-      const double sv = s.BitDepth == 8    ? v8
-                        : s.BitDepth == 16 ? km::loadI16(p + at)
-                                           : km::loadI24(p + at);
+      const double sv = s.BitDepth == 8 ? v8 : s.BitDepth == 16 ? km::loadI16(p + at) : km::loadI24(p + at);
       const double v = (sv / d) * height * go;
       if (sv < 0) {
         if (-sv > r.peak) r.peak = -sv;
@@ -110,10 +108,14 @@ TEST(OverviewKernels, AgreeWithThePlainLoopsAtEveryLengthAndOffset) {
     for (int64_t count = 1; count < 300; count += (count < 80 ? 1 : 37)) {
       const uint8_t* p = bytes.data() + offset;
       auto a = km::detail::spanU8(p, count), b = km::detail::spanU8Plain(p, count);
-      ASSERT_EQ(a.lo, b.lo); ASSERT_EQ(a.hi, b.hi);
-      a = km::detail::spanI16(p, count); b = km::detail::spanI16Plain(p, count);
-      ASSERT_EQ(a.lo, b.lo); ASSERT_EQ(a.hi, b.hi);
-      a = km::detail::spanI24(p, count); b = km::detail::spanI24Plain(p, count);
+      ASSERT_EQ(a.lo, b.lo);
+      ASSERT_EQ(a.hi, b.hi);
+      a = km::detail::spanI16(p, count);
+      b = km::detail::spanI16Plain(p, count);
+      ASSERT_EQ(a.lo, b.lo);
+      ASSERT_EQ(a.hi, b.hi);
+      a = km::detail::spanI24(p, count);
+      b = km::detail::spanI24Plain(p, count);
       ASSERT_EQ(a.lo, b.lo) << offset << " " << count;
       ASSERT_EQ(a.hi, b.hi) << offset << " " << count;
     }
@@ -123,7 +125,9 @@ TEST(OverviewKernels, AgreeWithThePlainLoopsAtEveryLengthAndOffset) {
   quiet[3 * 517 + 2] = 0x80;  // 24-bit -8388608
   EXPECT_EQ(km::detail::spanI24(quiet.data(), 1000).lo, -8388608);
   quiet[3 * 517 + 2] = 0x00;
-  quiet[3 * 900] = 0xFF; quiet[3 * 900 + 1] = 0xFF; quiet[3 * 900 + 2] = 0x7F;
+  quiet[3 * 900] = 0xFF;
+  quiet[3 * 900 + 1] = 0xFF;
+  quiet[3 * 900 + 2] = 0x7F;
   EXPECT_EQ(km::detail::spanI24(quiet.data(), 1000).hi, 8388607);
   std::vector<uint8_t> q16(2 * 1000, 0);
   q16[2 * 333 + 1] = 0x80;
@@ -132,7 +136,12 @@ TEST(OverviewKernels, AgreeWithThePlainLoopsAtEveryLengthAndOffset) {
 
 TEST(FuelleGrafikPuffer, MatchesTheFrameByFrameRuleOnRandomSessions) {
   std::mt19937_64 rng(42);
-  struct Shape { int64_t bitDepth, channels; int64_t frames; int64_t extraBytes; bool xxl; };
+  struct Shape {
+    int64_t bitDepth, channels;
+    int64_t frames;
+    int64_t extraBytes;
+    bool xxl;
+  };
   // clang-format off
   std::vector<Shape> shapes = {
       {16, 1, 40704, 0, false},   // one frame per cell
@@ -151,8 +160,8 @@ TEST(FuelleGrafikPuffer, MatchesTheFrameByFrameRuleOnRandomSessions) {
   // clang-format on
   for (int round = 0; round < 6; ++round) {
     const int64_t depths[] = {8, 16, 24};
-    shapes.push_back({depths[rng() % 3], 1 + static_cast<int64_t>(rng() % 3),
-                      static_cast<int64_t>(rng() % 500000), static_cast<int64_t>(rng() % 4), (rng() % 2) == 1});
+    shapes.push_back({depths[rng() % 3], 1 + static_cast<int64_t>(rng() % 3), static_cast<int64_t>(rng() % 500000),
+                      static_cast<int64_t>(rng() % 4), (rng() % 2) == 1});
   }
   for (const Shape& shape : shapes) {
     const int64_t fb = shape.bitDepth / 8 * shape.channels;
@@ -250,7 +259,13 @@ TEST(FuelleGrafikPuffer, TinySessionsCellByCell) {
 }
 
 TEST(FuelleGrafikPuffer, PeakOfEachBitDepth) {
-  struct Case { const char* name; int64_t bitDepth; std::vector<uint8_t> bytes; double peak; double mx, mn; };
+  struct Case {
+    const char* name;
+    int64_t bitDepth;
+    std::vector<uint8_t> bytes;
+    double peak;
+    double mx, mn;
+  };
   std::vector<uint8_t> b16neg, b16pos, b24neg, b24pos;
   put16(b16neg, -32768);
   put16(b16pos, 32767);
@@ -312,10 +327,13 @@ TEST(FuelleGrafikPuffer, CancelBeforeTheFirstFrameLeavesEveryCellZero) {
 }
 
 TEST(FuelleGrafikPuffer, ProgressCadence) {
-  struct Case { int64_t bitDepth, channels, frames; std::vector<int64_t> reportedDone; };
+  struct Case {
+    int64_t bitDepth, channels, frames;
+    std::vector<int64_t> reportedDone;
+  };
   const Case cases[] = {
-      {8, 1, 699999, {}},                    // 700000 visits: never shown
-      {8, 1, 700000, {700000}},              // 700001 visits: once, at H = Size (100 %)
+      {8, 1, 699999, {}},        // 700000 visits: never shown
+      {8, 1, 700000, {700000}},  // 700001 visits: once, at H = Size (100 %)
       {16, 1, 700000, {1400000}},
       {24, 2, 1400001, {4200000, 8400006}},  // visits 700001 and 1400002 (the last, at H = Size)
   };

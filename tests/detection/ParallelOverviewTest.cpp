@@ -25,9 +25,9 @@ struct Built {
 
 Built build(int threads, const SessionModel& source, bool xxl, int64_t cancelAt) {
   test::ScopedThreadCount count(threads);
-  SessionModel s = test::makeSession(source.BitDepth, source.Channels,
-                                     std::vector<uint8_t>(source.dataalsmemoryblock->data(),
-                                                          source.dataalsmemoryblock->data() + source.bufferSize()));
+  SessionModel s = test::makeSession(
+      source.BitDepth, source.Channels,
+      std::vector<uint8_t>(source.dataalsmemoryblock->data(), source.dataalsmemoryblock->data() + source.bufferSize()));
   ZoomGeometry g;
   ZoomEinstellungen(g, xxl);
   OverviewBuffers b;

@@ -26,7 +26,9 @@ using km::test::Piece;
 bool readWav(const std::string& path, km::SessionModel& s) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u32 = [&](size_t at) { return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24; };
+  auto u32 = [&](size_t at) {
+    return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8 | uint32_t(f[at + 2]) << 16 | uint32_t(f[at + 3]) << 24;
+  };
   auto u16 = [&](size_t at) { return uint32_t(f[at]) | uint32_t(f[at + 1]) << 8; };
   if (f.size() < 12 || std::string(f.begin(), f.begin() + 4) != "RIFF") return false;
   int64_t bits = 0, channels = 0, rate = 0;
@@ -39,8 +41,8 @@ bool readWav(const std::string& path, km::SessionModel& s) {
       rate = u32(body + 4);
       bits = u16(body + 14);
     } else if (id == "data") {
-      s = km::test::makeSession(bits, channels, std::vector<uint8_t>(f.begin() + body, f.begin() + body + size),
-                                   path, rate);
+      s = km::test::makeSession(bits, channels, std::vector<uint8_t>(f.begin() + body, f.begin() + body + size), path,
+                                rate);
       return bits != 0;
     }
     at = body + size + (size & 1);
@@ -54,10 +56,12 @@ TEST(SoxSession, TonesBetweenSilencesAreFoundAtTheDefaults) {
   // 10 s: three tones, a 5 ms click (shorter than "Reduce noise" allows) and a
   // tone with a 5 ms hole (shorter than "Merge regions" keeps apart).
   const std::vector<Piece> pieces = {
-      {1.0, 0}, {2.0, 0.5}, {1.0, 0}, {0.5, 0.5}, {1.5, 0},   {0.005, 0.5},
+      {1.0, 0}, {2.0, 0.5}, {1.0, 0},   {0.5, 0.5}, {1.5, 0},   {0.005, 0.5},
       {1.0, 0}, {1.0, 0.5}, {0.005, 0}, {1.0, 0.5}, {0.995, 0},
   };
-  struct Format { int bits, channels; };
+  struct Format {
+    int bits, channels;
+  };
   for (const Format fmt : {Format{16, 1}, Format{24, 2}}) {
     km::test::TempDir dir;
     const std::string path = km::test::soxSession(dir.path(), "session.wav", pieces, 44100, fmt.bits, fmt.channels);
@@ -94,8 +98,9 @@ TEST(SoxSession, TonesBetweenSilencesAreFoundAtTheDefaults) {
     double peak = 0;
     const uint8_t* p = s.dataalsmemoryblock->data();
     for (int64_t at = 0; at + fmt.bits / 8 <= s.bufferSize(); at += fmt.bits / 8) {
-      const int32_t v = fmt.bits == 16 ? int16_t(p[at] | p[at + 1] << 8)
-                                       : (int32_t(uint32_t(p[at]) << 8 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 24) >> 8);
+      const int32_t v =
+          fmt.bits == 16 ? int16_t(p[at] | p[at + 1] << 8)
+                         : (int32_t(uint32_t(p[at]) << 8 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 24) >> 8);
       peak = std::max(peak, std::abs(double(v)));
     }
     EXPECT_EQ(s.LautestesSampleInSession, peak);

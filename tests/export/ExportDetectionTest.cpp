@@ -23,8 +23,8 @@ TEST(ExportAfterDetection, WritesOneFilePerToneFromItsFirstSample) {
   test::TempDir dir;
   const std::string path = dir.file("tones.wav");
   // Five 0.2 s tones, each after 0.3 s of silence, 16-bit mono 44.1 kHz.
-  if (test::runProgram({"sox", "-D", "-n", "-r", "44100", "-b", "16", "-c", "1", path, "synth", "0.2", "sine", "440",
-                        "vol", "0.5", "pad", "0.3", "0", "repeat", "4"}) != 0)
+  if (test::runProgram({"sox", "-D",   "-n",  "-r",  "44100", "-b",  "16",  "-c", "1",      path, "synth",
+                        "0.2", "sine", "440", "vol", "0.5",   "pad", "0.3", "0",  "repeat", "4"}) != 0)
     GTEST_SKIP() << "sox is not available";
   FileStream f;
   ASSERT_TRUE(f.openRead(path));
@@ -54,8 +54,9 @@ TEST(ExportAfterDetection, WritesOneFilePerToneFromItsFirstSample) {
   test::RecordingProgress exportProgress;
   ExportOutcome out = ExportCodeAllRegions(session, regions, inputs, range, exportProgress);
   EXPECT_EQ(out.message, "OK!");
-  EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"tones.wav", "tones_001.wav", "tones_002.wav",
-                                                                     "tones_003.wav", "tones_004.wav", "tones_005.wav"}));
+  EXPECT_EQ(test::listFolder(dir.path()),
+            (std::vector<std::string>{"tones.wav", "tones_001.wav", "tones_002.wav", "tones_003.wav", "tones_004.wav",
+                                      "tones_005.wav"}));
   const double needed = 327.685 * params.xTreshold;
   for (int k = 1; k <= 5; ++k) {
     SCOPED_TRACE("region " + std::to_string(k));

@@ -29,8 +29,8 @@ class SoxSession : public ::testing::Test {
     folder = dir.path() + "/session folder";
     std::filesystem::create_directory(folder);
     sessionPath = folder + "/sess.wav";
-    int rc = test::runProgram({"sox", "-D", "-n", "-r", "44100", "-b", "16", "-c", "2", sessionPath, "synth", "0.2",
-                               "sine", "440", "vol", "0.5", "pad", "0.3", "0", "repeat", "4"});
+    int rc = test::runProgram({"sox", "-D",   "-n",  "-r",  "44100", "-b",  "16",  "-c", "2",      sessionPath, "synth",
+                               "0.2", "sine", "440", "vol", "0.5",   "pad", "0.3", "0",  "repeat", "4"});
     if (rc != 0) GTEST_SKIP() << "sox is not available";
 
     FileStream f;
@@ -228,7 +228,9 @@ TEST_F(SoxSession, AFullDiskIsReportedAndLeavesTheOldFileInPlace) {
   test::writeAll(folder + "/sess_001.wav", old);
   int code = test::runInChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit{20000, 20000};
+    struct rlimit limit {
+      20000, 20000
+    };
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
     ExportOutcome out = run();
     if (!out.failed) return 1;

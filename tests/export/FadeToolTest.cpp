@@ -26,7 +26,9 @@ Bytes monoFile(int frames, const std::vector<std::pair<int32_t, int32_t>>* loops
 }
 
 // The data samples of a file built by monoFile (data payload at 44).
-std::vector<int16_t> samplesOf(const Bytes& file, int frames) { return test::decode16(file, 44, static_cast<size_t>(frames)); }
+std::vector<int16_t> samplesOf(const Bytes& file, int frames) {
+  return test::decode16(file, 44, static_cast<size_t>(frames));
+}
 
 // Frame indexes whose sample is no longer kLevel.
 std::vector<int> fadedFrames(const std::vector<int16_t>& s) {
@@ -54,8 +56,8 @@ TEST(FadeTool, LinearAndSquaredGains) {
     std::string file = dir.write("f.wav", WavBuilder().fmt(1, 16).data(test::samples16(v)).finish());
     ASSERT_TRUE(FadeTool(file, 4, 4, squared));
     auto s = test::decode16(test::readAll(file), 44, 100);
-    const std::vector<int16_t> head = squared ? std::vector<int16_t>{0, 625, 2500, 5625, 10000}
-                                              : std::vector<int16_t>{0, 2500, 5000, 7500, 10000};
+    const std::vector<int16_t> head =
+        squared ? std::vector<int16_t>{0, 625, 2500, 5625, 10000} : std::vector<int16_t>{0, 2500, 5000, 7500, 10000};
     EXPECT_EQ(std::vector<int16_t>(s.begin(), s.begin() + 5), head) << (squared ? "squared" : "linear");
     EXPECT_EQ(std::vector<int16_t>(s.rbegin(), s.rbegin() + 5), head) << (squared ? "squared" : "linear");
   }
@@ -63,7 +65,8 @@ TEST(FadeTool, LinearAndSquaredGains) {
 
 TEST(FadeTool, BothChannelsOfAFrameGetTheSameGain) {
   test::TempDir dir;
-  std::string file = dir.write("s.wav", WavBuilder().fmt(2, 16).data(test::samples16({800, -800, 800, -800, 800, -800})).finish());
+  std::string file =
+      dir.write("s.wav", WavBuilder().fmt(2, 16).data(test::samples16({800, -800, 800, -800, 800, -800})).finish());
   ASSERT_TRUE(FadeTool(file, 2, 0, false));
   EXPECT_EQ(test::decode16(test::readAll(file), 44, 6), (std::vector<int16_t>{0, 0, 400, -400, 800, -800}));
 }
@@ -87,7 +90,7 @@ TEST(FadeTool, RoundsPerSampleWidth) {
   };
   for (const auto& c : cases) {
     test::TempDir dir;
-    Bytes data = c.frame1;                                   // frame 0 (silenced by gain 0)
+    Bytes data = c.frame1;                                      // frame 0 (silenced by gain 0)
     data.insert(data.end(), c.frame1.begin(), c.frame1.end());  // frame 1
     data.insert(data.end(), c.frame1.begin(), c.frame1.end());  // frame 2 (untouched)
     std::string file = dir.write("r.wav", WavBuilder().fmt(1, c.bits).data(data).finish());
@@ -131,7 +134,8 @@ TEST(FadeTool, LengthsAndLoopPointsDecideWhichFramesFade) {
     Bytes after = test::readAll(file);
     EXPECT_EQ(fadedFrames(samplesOf(after, 100)), c.faded) << c.what;
     EXPECT_EQ(after.size(), before.size()) << c.what;
-    EXPECT_TRUE(std::equal(after.begin() + 244, after.end(), before.begin() + 244)) << c.what << ": chunks after the data";
+    EXPECT_TRUE(std::equal(after.begin() + 244, after.end(), before.begin() + 244))
+        << c.what << ": chunks after the data";
   }
 }
 
@@ -189,8 +193,8 @@ TEST(FadeTool, OddFormatsAreAcceptedOrRefusedUnchanged) {
       // hostile files
       {"negative chunk size", WavBuilder().fmt(1, 16).chunk("junk", {}, 0x80000000).data(data).finish(), false},
       {"a fmt chunk shorter than its fields", WavBuilder().chunk("fmt ", Bytes(8, 1)).data(data).finish(), false},
-      {"loop count beyond the sampler chunk",
-       WavBuilder().fmt(1, 16).data(data).smpl({{1, 2}}, 1000000).finish(), false},
+      {"loop count beyond the sampler chunk", WavBuilder().fmt(1, 16).data(data).smpl({{1, 2}}, 1000000).finish(),
+       false},
       {"sampler chunk cut off", WavBuilder().fmt(1, 16).data(data).chunk("smpl", Bytes(20, 0)).finish(), false},
       {"sampler chunk larger than the file",
        WavBuilder().fmt(1, 16).data(data).chunk("smpl", Bytes(36, 0), 5000).finish(), false},
@@ -216,7 +220,8 @@ TEST(FadeTool, ADataChunkLongerThanTheFileIsFadedWhereItHasData) {
   ASSERT_TRUE(FadeTool(path, 2, 2, false));
   Bytes out = test::readAll(path);
   ASSERT_EQ(out.size(), file.size());
-  EXPECT_EQ(test::decode16(out, 44, 10), (std::vector<int16_t>{0, 500, kLevel, kLevel, kLevel, kLevel, kLevel, kLevel, 500, 0}));
+  EXPECT_EQ(test::decode16(out, 44, 10),
+            (std::vector<int16_t>{0, 500, kLevel, kLevel, kLevel, kLevel, kLevel, kLevel, 500, 0}));
   EXPECT_EQ(out.back(), 0x55);
 }
 

@@ -51,7 +51,7 @@ struct ExportRun {
 };
 
 ExportRun exportWith(int threads, int64_t bitDepth, int64_t channels, bool is20bit, const Bytes& samples,
-               const RegionList& regions, const FadeSettings& fade, int64_t cancelAt = -1) {
+                     const RegionList& regions, const FadeSettings& fade, int64_t cancelAt = -1) {
   test::ScopedThreadCount count(threads);
   test::TempDir dir;
   SessionModel model = test::makeSession(bitDepth, channels, samples, dir.file("take.wav"));
@@ -94,7 +94,8 @@ TEST(ParallelExport, SameFilesOutcomeAndReportsWithEveryThreadCount) {
     ASSERT_EQ(one.files.size(), 60u);  // the session itself is only in memory
     for (int threads : test::kThreadCounts) {
       if (threads == 1) continue;
-      const ExportRun many = exportWith(threads, shape.bitDepth, shape.channels, shape.is20bit, samples, regions, shape.fade);
+      const ExportRun many =
+          exportWith(threads, shape.bitDepth, shape.channels, shape.is20bit, samples, regions, shape.fade);
       EXPECT_EQ(many.out.message, "OK!") << threads << " threads";
       EXPECT_EQ(many.out.written, one.out.written);
       EXPECT_TRUE(many.exported);
@@ -118,7 +119,8 @@ TEST(ParallelExport, CancelLeavesExactlyTheFirstRegionsAndNoTemporaryFile) {
       EXPECT_EQ(run.out.written, k);
       EXPECT_EQ(run.out.message, "Cancelled: " + std::to_string(k) + " of 80 regions written.");
       std::vector<std::string> expected;
-      for (int64_t i = 1; i <= k; ++i) expected.push_back("take_" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + ".wav");
+      for (int64_t i = 1; i <= k; ++i)
+        expected.push_back("take_" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + ".wav");
       std::vector<std::string> names;
       for (const auto& [name, bytes] : run.files) names.push_back(name);
       EXPECT_EQ(names, expected);  // regions 1 .. K, whole, and no temporary file
@@ -142,7 +144,9 @@ TEST(ParallelExport, AFullDiskInOneWorkerStopsTheOthersAndIsReported) {
     const std::string session = dir.file("take.wav");
     const int code = test::runInChild([&] {
       std::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limit{64 * 1024, 64 * 1024};
+      struct rlimit limit {
+        64 * 1024, 64 * 1024
+      };
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
       test::ScopedThreadCount count(threads);
       SessionModel model = test::makeSession(16, 1, samples, session);

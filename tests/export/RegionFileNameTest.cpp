@@ -47,7 +47,10 @@ TEST(RegionFileName, FollowsTheSessionPath) {
       {"/s/take.wav", 1, true, "del\x7f", "/s/take_001_del_.wav"},
       // C1 control characters (U+0080 .. U+009F, also the undefined
       // Windows-1252 bytes read back), not the letters after them
-      {"/s/take.wav", 1, true, "a\xc2\x80" "b\xc2\x9d\xc2\x90\xc2\x9f", "/s/take_001_a_b___.wav"},
+      {"/s/take.wav", 1, true,
+       "a\xc2\x80"
+       "b\xc2\x9d\xc2\x90\xc2\x9f",
+       "/s/take_001_a_b___.wav"},
       {"/s/take.wav", 1, true, "\xc2\xa0\xc2\xbfx", "/s/take_001_\xc2\xa0\xc2\xbfx.wav"},
       {"/s/take.wav", 1, true, ".hidden", "/s/take_001__hidden.wav"},
       {"/s/take.wav", 1, true, "C#3", "/s/take_001_C#3.wav"},

@@ -115,9 +115,10 @@ TEST(RegionWriter, EmptyOrOutOfRangeSpansWriteNothing) {
 
 TEST(FadeLengths, TextBecomesAClampedWholeNumber) {
   const std::vector<std::tuple<const char*, int64_t, int64_t>> cases = {
-      {"15", 100, 15},   {" 15 ", 100, 15}, {"15.9", 100, 15}, {"+7", 100, 7},   {"", 100, 0},
-      {"abc", 100, 0},   {"12abc", 100, 12}, {"-5", 100, 0},   {"1e2", 1000, 100}, {"250", 100, 100},
-      {"1e300", 100, 100}, {"1e400", 100, 0}, {"inf", 100, 0},    {"nan", 100, 0},  {"0x10", 100, 0},  {"15", 0, 0},
+      {"15", 100, 15},    {" 15 ", 100, 15}, {"15.9", 100, 15},   {"+7", 100, 7},
+      {"", 100, 0},       {"abc", 100, 0},   {"12abc", 100, 12},  {"-5", 100, 0},
+      {"1e2", 1000, 100}, {"250", 100, 100}, {"1e300", 100, 100}, {"1e400", 100, 0},
+      {"inf", 100, 0},    {"nan", 100, 0},   {"0x10", 100, 0},    {"15", 0, 0},
   };
   for (auto [text, frames, expected] : cases)
     EXPECT_EQ(fadeLengthFromText(text, frames), expected) << '"' << text << "\" of " << frames;
@@ -189,7 +190,8 @@ TEST(RegionWriter, FadeOffLeavesTheSamplesAsTheyAre) {
   WriteResult r = WriteWavRegion(m, in, 0, 20, 1);
   ASSERT_TRUE(r.written());
   Bytes file = test::readAll(r.path);
-  EXPECT_EQ(Bytes(file.begin() + 44, file.end()), Bytes(m.dataalsmemoryblock->data(), m.dataalsmemoryblock->data() + 20));
+  EXPECT_EQ(Bytes(file.begin() + 44, file.end()),
+            Bytes(m.dataalsmemoryblock->data(), m.dataalsmemoryblock->data() + 20));
 }
 
 TEST(RegionWriter, RefusesARegionTooLargeForTheRiffSize) {

@@ -39,9 +39,7 @@ const Bytes kSamples = test::samples16({100, -200, 300, -400, 500, -600, 700, -8
 
 // What stands at the target before a tool runs: a WAV file it can work on
 // (a loop for the truncate tool, an extra chunk for the chunk filter).
-Bytes toolInput() {
-  return WavBuilder().fmt(1, 16).data(kSamples).chunk("LIST", Bytes(6, 1)).smpl({{0, 4}}).finish();
-}
+Bytes toolInput() { return WavBuilder().fmt(1, 16).data(kSamples).chunk("LIST", Bytes(6, 1)).smpl({{0, 4}}).finish(); }
 
 struct Writer {
   const char* name;
@@ -66,7 +64,8 @@ const std::vector<Writer>& writers() {
        [](const std::string& target, const SessionModel& session) {
          return writeNamesFile(target, "c3 d3 e3", session.longfilename).ok;
        }},
-      {"chunk filter", false, [](const std::string& target, const SessionModel&) { return HeaderReduce(target, true); }},
+      {"chunk filter", false,
+       [](const std::string& target, const SessionModel&) { return HeaderReduce(target, true); }},
       {"truncate", false, [](const std::string& target, const SessionModel&) { return TruncateTool(target); }},
       {"fade", false, [](const std::string& target, const SessionModel&) { return FadeTool(target, 2, 2, false); }},
       {"normalise", false,

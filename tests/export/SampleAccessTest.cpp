@@ -17,10 +17,17 @@ TEST(SampleAccess, StoresAndReadsEachWidth) {
     Bytes stored;
   };
   const std::vector<Case> cases = {
-      {24, 0, {0x00, 0x00, 0x00}},       {24, -1, {0xFF, 0xFF, 0xFF}},   {24, 8388607, {0xFF, 0xFF, 0x7F}},
-      {24, -8388608, {0x00, 0x00, 0x80}}, {24, 1, {0x01, 0x00, 0x00}},    {16, 32767, {0xFF, 0x7F}},
-      {16, -32768, {0x00, 0x80}},        {16, -2, {0xFE, 0xFF}},         {8, 0, {128}},
-      {8, -128, {0}},                    {8, 127, {255}},
+      {24, 0, {0x00, 0x00, 0x00}},
+      {24, -1, {0xFF, 0xFF, 0xFF}},
+      {24, 8388607, {0xFF, 0xFF, 0x7F}},
+      {24, -8388608, {0x00, 0x00, 0x80}},
+      {24, 1, {0x01, 0x00, 0x00}},
+      {16, 32767, {0xFF, 0x7F}},
+      {16, -32768, {0x00, 0x80}},
+      {16, -2, {0xFE, 0xFF}},
+      {8, 0, {128}},
+      {8, -128, {0}},
+      {8, 127, {255}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.bits) + " bit " + std::to_string(c.value));
@@ -46,7 +53,8 @@ TEST(SampleAccess, FixedWidthStoresIgnoreTheBitDepth) {
   SessionModel m = test::makeSession(16, 1, Bytes(6, 0));
   datablock_writeptr24(m, 0, -2);
   datablock_writeptr8(m, 4, -1);
-  EXPECT_EQ(Bytes(m.dataalsmemoryblock->data(), m.dataalsmemoryblock->data() + 6), (Bytes{0xFE, 0xFF, 0xFF, 0, 127, 0}));
+  EXPECT_EQ(Bytes(m.dataalsmemoryblock->data(), m.dataalsmemoryblock->data() + 6),
+            (Bytes{0xFE, 0xFF, 0xFF, 0, 127, 0}));
 }
 
 TEST(SampleAccess, OutOfRangeValuesKeepTheirLowBits) {

@@ -113,20 +113,31 @@ TEST(HeaderReduce, KeepsOnlyTheSamplerChunksInTheChosenOrder) {
   };
   const Bytes d = test::samples16({1, 2, 3});
   const std::vector<Case> cases = {
-      {"LIST dropped", WavBuilder().fmt(1, 16).chunk("LIST", Bytes(10, 'i')).data(d).finish(), false,
-       {"fmt ", "data"}},
-      {"sampler chunks first", WavBuilder().fmt(1, 16).data(d).smpl({}).chunk("inst", Bytes(7, 1)).finish(), true,
+      {"LIST dropped", WavBuilder().fmt(1, 16).chunk("LIST", Bytes(10, 'i')).data(d).finish(), false, {"fmt ", "data"}},
+      {"sampler chunks first",
+       WavBuilder().fmt(1, 16).data(d).smpl({}).chunk("inst", Bytes(7, 1)).finish(),
+       true,
        {"fmt ", "smpl", "inst", "data"}},
-      {"sampler chunks after the data", WavBuilder().fmt(1, 16).smpl({}).data(d).finish(), false,
+      {"sampler chunks after the data",
+       WavBuilder().fmt(1, 16).smpl({}).data(d).finish(),
+       false,
        {"fmt ", "data", "smpl"}},
-      {"acid always last", WavBuilder().chunk("acid", Bytes(24, 2)).fmt(1, 16).data(d).finish(), true,
+      {"acid always last",
+       WavBuilder().chunk("acid", Bytes(24, 2)).fmt(1, 16).data(d).finish(),
+       true,
        {"fmt ", "data", "acid"}},
-      {"two smpl chunks keep their order", WavBuilder().fmt(1, 16).smpl({{1, 2}}).data(d).smpl({{3, 4}}).finish(),
-       false, {"fmt ", "data", "smpl", "smpl"}},
-      {"ids keep their letter case", WavBuilder().fmt(1, 16, 1, 44100, "FMT ").data(d, "DATA").finish(), false,
+      {"two smpl chunks keep their order",
+       WavBuilder().fmt(1, 16).smpl({{1, 2}}).data(d).smpl({{3, 4}}).finish(),
+       false,
+       {"fmt ", "data", "smpl", "smpl"}},
+      {"ids keep their letter case",
+       WavBuilder().fmt(1, 16, 1, 44100, "FMT ").data(d, "DATA").finish(),
+       false,
        {"FMT ", "DATA"}},
-      {"fact and cue dropped", WavBuilder().chunk("fact", Bytes(4, 0)).fmt(1, 16).chunk("cue ", Bytes(4, 0)).finish(),
-       false, {"fmt "}},
+      {"fact and cue dropped",
+       WavBuilder().chunk("fact", Bytes(4, 0)).fmt(1, 16).chunk("cue ", Bytes(4, 0)).finish(),
+       false,
+       {"fmt "}},
   };
   for (const auto& c : cases) {
     test::TempDir dir;
@@ -143,7 +154,8 @@ TEST(HeaderReduce, KeepsOnlyTheSamplerChunksInTheChosenOrder) {
 TEST(HeaderReduce, CopiesKeptChunksByteForByteWithAZeroPad) {
   test::TempDir dir;
   const Bytes smplPayload = {1, 2, 3, 4, 5};  // odd
-  Bytes file = WavBuilder().fmt(2, 24).chunk("smpl", smplPayload, -1, 0xEE).chunk("LIST", Bytes(3, 9)).data({7, 7}).finish();
+  Bytes file =
+      WavBuilder().fmt(2, 24).chunk("smpl", smplPayload, -1, 0xEE).chunk("LIST", Bytes(3, 9)).data({7, 7}).finish();
   std::string path = dir.write("p.wav", file);
   ASSERT_TRUE(HeaderReduce(path, true));
   Bytes out = test::readAll(path);
@@ -291,7 +303,8 @@ TEST(HeaderReduce, ABadChunkBeforeAnyDataLeavesTheFileAlone) {
 
 TEST(WavTools, LockedFilesFoldersAndTheSessionFileAreRefused) {
   test::TempDir dir;
-  const Bytes file = WavBuilder().fmt(1, 16).data(test::samples16(std::vector<int16_t>(100, 5))).smpl({{0, 10}}).finish();
+  const Bytes file =
+      WavBuilder().fmt(1, 16).data(test::samples16(std::vector<int16_t>(100, 5))).smpl({{0, 10}}).finish();
   std::string locked = dir.write("locked.wav", file);
   std::filesystem::permissions(locked, std::filesystem::perms(0444));
   std::string session = dir.write("session.wav", file);
@@ -333,7 +346,8 @@ TEST(TruncateTool, CutsTheDataAtTheLastLoopEnd) {
 
 TEST(TruncateTool, CutsAtTheLargestEndOfAllLoops) {
   test::TempDir dir;
-  Bytes file = WavBuilder().fmt(2, 16).smpl({{0, 30000}}).data(countingData(400000)).smpl({{0, 50000}, {1, 20}}).finish();
+  Bytes file =
+      WavBuilder().fmt(2, 16).smpl({{0, 30000}}).data(countingData(400000)).smpl({{0, 50000}, {1, 20}}).finish();
   std::string path = dir.write("t.wav", file);
   ASSERT_TRUE(TruncateTool(path));
   Bytes out = test::readAll(path);
@@ -540,7 +554,8 @@ TEST(NewNormalizeTool, ReportsProgressEvery700000SamplesAndHidesTheBar) {
     std::vector<std::pair<int64_t, int64_t>> reports;
     for (const auto& c : progress.calls) reports.emplace_back(c.total, c.done);
     const int64_t end = 44 + 3000000;
-    EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{end, 44 + 2 * 699999}, {end, 44 + 2 * 1399999}, {0, 0}}));
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<int64_t, int64_t>>{{end, 44 + 2 * 699999}, {end, 44 + 2 * 1399999}, {0, 0}}));
     EXPECT_EQ(test::decode16(test::readAll(s.path), 44 + 2 * 1499999, 1)[0], 16320);
   }
   {

@@ -47,7 +47,8 @@ int inkPixels(const QImage& img, const QRect& rect, QRgb background) {
     for (int x = rect.left(); x <= rect.right(); ++x) {
       const QRgb p = img.pixel(x, y);
       if (std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
-              std::abs(qBlue(p) - qBlue(background)) > 60)
+              std::abs(qBlue(p) - qBlue(background)) >
+          60)
         ++n;
     }
   return n;
@@ -159,7 +160,11 @@ void AboutTest::windowAndControls() {
   } rows[] = {
       {w.Canvas1(), "Canvas1", "QWidget", {20, 14, 64, 64}, {}},
       {w.StaticText1(), "StaticText1", "QLabel", {96, 16, 173, 58}, QStringLiteral("Kerfmill 1.9.81")},
-      {w.StaticText3(), "StaticText3", "QLabel", {20, 90, 249, 35}, QStringLiteral("Made by the Kerfmill developers\n2024")},
+      {w.StaticText3(),
+       "StaticText3",
+       "QLabel",
+       {20, 90, 249, 35},
+       QStringLiteral("Made by the Kerfmill developers\n2024")},
       {w.PushButton1(), "PushButton1", "QPushButton", {200, 324, 69, 22}, QStringLiteral("OK")},
       {w.PushButton2(), "PushButton2", "QPushButton", {20, 324, 160, 22}, QStringLiteral("kerfmill.example.org")},
       {w.ImageWell1(), "ImageWell1", "QLabel", {20, 135, 249, 177}, {}},
@@ -174,7 +179,8 @@ void AboutTest::windowAndControls() {
     QVERIFY(row.control->isEnabled());
     QVERIFY(row.control->isVisible());
     QVERIFY(row.control->toolTip().isEmpty());
-    if (auto* label = qobject_cast<QLabel*>(row.control); label && !row.text.isNull()) QCOMPARE(label->text(), row.text);
+    if (auto* label = qobject_cast<QLabel*>(row.control); label && !row.text.isNull())
+      QCOMPARE(label->text(), row.text);
     if (auto* button = qobject_cast<QPushButton*>(row.control)) QCOMPARE(button->text(), row.text);
     if (row.control != w.Canvas1() && row.control != w.ImageWell1()) QCOMPARE(row.control->font().pixelSize(), 12);
     // Children are made in the order of the table.
@@ -196,8 +202,9 @@ void AboutTest::windowAndControls() {
 void AboutTest::captionsFitTheirControls() {
   dlgabout& w = dlgaboutInstance();
   for (QLabel* label : {w.StaticText1(), w.StaticText3()}) {
-    const QRect needed = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1000),
-                                                                 Qt::TextWordWrap | Qt::AlignLeft, label->text());
+    const QRect needed =
+        QFontMetrics(label->font())
+            .boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, label->text());
     QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(), qPrintable(label->objectName()));
   }
   for (QPushButton* button : {w.PushButton1(), w.PushButton2()}) {

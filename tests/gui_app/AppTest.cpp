@@ -76,7 +76,8 @@ class Thrower : public QObject {
 
 QMessageBox* failureMessage() {
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == QLatin1String("unexpectedFailureMessage"))
+    if (auto* box = qobject_cast<QMessageBox*>(w);
+        box && box->objectName() == QLatin1String("unexpectedFailureMessage"))
       if (box->isVisible()) return box;
   return nullptr;
 }
@@ -249,8 +250,8 @@ void AppTest::settingsRead_data() {
   // Keys are stored lower-cased and read in that spelling or as the program
   // names them; the lower-cased one wins. Any other spelling is another key.
   QTest::newRow("keys as named") << true << QByteArray("SoundOnOff=1\nXXLZoom=1\n") << false << true << true;
-  QTest::newRow("both spellings")
-      << true << QByteArray("SoundOnOff=1\nsoundonoff=0\nXXLZoom=0\nxxlzoom=1\n") << false << false << true;
+  QTest::newRow("both spellings") << true << QByteArray("SoundOnOff=1\nsoundonoff=0\nXXLZoom=0\nxxlzoom=1\n") << false
+                                  << false << true;
   QTest::newRow("other spellings") << true << QByteArray("SOUNDONOFF=1\nXxlZoom=1\n") << false << false << false;
 }
 
@@ -333,7 +334,8 @@ void AppTest::siteAndCompanionSettings_data() {
   const QString site = QString::fromLatin1(App::DefaultMakerSiteURL);
   const QString companion = QString::fromLatin1(App::DefaultLoopmereBundleID);
   QTest::newRow("not set") << QByteArray() << site << companion;
-  QTest::newRow("both set") << QByteArray("makersiteurl=https://other.example.net/\nloopmerebundleid=net.example.Loop\n")
+  QTest::newRow("both set") << QByteArray(
+                                   "makersiteurl=https://other.example.net/\nloopmerebundleid=net.example.Loop\n")
                             << QStringLiteral("https://other.example.net/") << QStringLiteral("net.example.Loop");
   QTest::newRow("plain http") << QByteArray("makersiteurl=http://other.example.net/\n") << site << companion;
   QTest::newRow("not the root page") << QByteArray("makersiteurl=https://other.example.net/x\n") << site << companion;
@@ -366,8 +368,8 @@ void AppTest::splitExec_data() {
   QTest::addColumn<bool>("valid");
   QTest::addColumn<QStringList>("texts");
   QTest::addColumn<QList<bool>>("quoted");
-  QTest::newRow("plain") << QStringLiteral("loopmere --open %f") << true
-                         << strings("loopmere", "--open", "%f") << QList<bool>{false, false, false};
+  QTest::newRow("plain") << QStringLiteral("loopmere --open %f") << true << strings("loopmere", "--open", "%f")
+                         << QList<bool>{false, false, false};
   QTest::newRow("blanks and tabs") << QStringLiteral("  a \t b  ") << true << strings("a", "b")
                                    << QList<bool>{false, false};
   QTest::newRow("quoted path") << QStringLiteral("\"/opt/Loop Mere/loopmere\" %U") << true
@@ -380,8 +382,7 @@ void AppTest::splitExec_data() {
                                               << QList<bool>{false, false, false, false, false, false, false};
   QTest::newRow("empty quoted argument") << QStringLiteral("a \"\" b") << true << strings("a", "", "b")
                                          << QList<bool>{false, true, false};
-  QTest::newRow("unterminated quote") << QStringLiteral("\"/opt/loopmere %f") << false << strings()
-                                      << QList<bool>{};
+  QTest::newRow("unterminated quote") << QStringLiteral("\"/opt/loopmere %f") << false << strings() << QList<bool>{};
   QTest::newRow("empty") << QString() << false << strings() << QList<bool>{};
   QTest::newRow("only blanks") << QStringLiteral("   ") << false << strings() << QList<bool>{};
 }
@@ -411,38 +412,40 @@ void AppTest::unescapeDesktopValue() {
 }
 
 void AppTest::companionLookup_data() {
-  QTest::addColumn<QString>("id");          // "<exe>": the absolute path of the companion program
-  QTest::addColumn<QByteArray>("home");     // entry in XDG_DATA_HOME (empty: none)
-  QTest::addColumn<QByteArray>("system");   // entry in XDG_DATA_DIRS (empty: none)
-  QTest::addColumn<QString>("found");       // "home", "system", "exe" or "" for none
+  QTest::addColumn<QString>("id");         // "<exe>": the absolute path of the companion program
+  QTest::addColumn<QByteArray>("home");    // entry in XDG_DATA_HOME (empty: none)
+  QTest::addColumn<QByteArray>("system");  // entry in XDG_DATA_DIRS (empty: none)
+  QTest::addColumn<QString>("found");      // "home", "system", "exe" or "" for none
   QTest::addColumn<QStringList>("arguments");
 
   const QByteArray plain = "[Desktop Entry]\nType=Application\nName=Loopmere\nExec=loopmere --open %f\n";
   const QString folder = QStringLiteral("/music/take one");
   const QString id = QStringLiteral("org.loopmere.Loopmere");
   QTest::newRow("not installed") << id << QByteArray() << QByteArray() << QString() << QStringList();
-  QTest::newRow("installed for all users") << id << QByteArray() << plain << QStringLiteral("system")
-                                           << strings("--open", folder);
+  QTest::newRow("installed for all users")
+      << id << QByteArray() << plain << QStringLiteral("system") << strings("--open", folder);
   QTest::newRow("own entry hides the system one")
       << id << QByteArray("[Desktop Entry]\nType=Application\nExec=\"<bin>/loopmere\" %U\n") << plain
       << QStringLiteral("home") << strings("file:///music/take%20one");
   QTest::newRow("no file code: folder added") << id << QByteArray("[Desktop Entry]\nExec=loopmere\n") << QByteArray()
                                               << QStringLiteral("home") << strings(folder);
   QTest::newRow("other groups ignored")
-      << id << QByteArray("# made by hand\n[Desktop Action new]\nExec=other\n\n[Desktop Entry]\nExec[de]=x\nExec=loopmere %F\n")
+      << id
+      << QByteArray(
+             "# made by hand\n[Desktop Action new]\nExec=other\n\n[Desktop Entry]\nExec[de]=x\nExec=loopmere %F\n")
       << QByteArray() << QStringLiteral("home") << strings(folder);
   QTest::newRow("program missing") << id << QByteArray("[Desktop Entry]\nExec=no-such-loopmere %f\n") << plain
                                    << QString() << QStringList();
-  QTest::newRow("program not executable") << id << QByteArray("[Desktop Entry]\nExec=<bin>/readme %f\n")
-                                          << QByteArray() << QString() << QStringList();
-  QTest::newRow("relative program path") << id << QByteArray("[Desktop Entry]\nExec=bin/loopmere %f\n")
-                                         << QByteArray() << QString() << QStringList();
-  QTest::newRow("hidden entry hides all") << id << QByteArray("[Desktop Entry]\nHidden=true\nExec=loopmere\n")
-                                          << plain << QString() << QStringList();
+  QTest::newRow("program not executable")
+      << id << QByteArray("[Desktop Entry]\nExec=<bin>/readme %f\n") << QByteArray() << QString() << QStringList();
+  QTest::newRow("relative program path") << id << QByteArray("[Desktop Entry]\nExec=bin/loopmere %f\n") << QByteArray()
+                                         << QString() << QStringList();
+  QTest::newRow("hidden entry hides all")
+      << id << QByteArray("[Desktop Entry]\nHidden=true\nExec=loopmere\n") << plain << QString() << QStringList();
   QTest::newRow("no application") << id << QByteArray("[Desktop Entry]\nType=Link\nURL=https://x/\nExec=loopmere\n")
                                   << QByteArray() << QString() << QStringList();
-  QTest::newRow("no desktop entry group") << id << QByteArray("Exec=loopmere\n") << QByteArray() << QString()
-                                          << QStringList();
+  QTest::newRow("no desktop entry group")
+      << id << QByteArray("Exec=loopmere\n") << QByteArray() << QString() << QStringList();
   QTest::newRow("unterminated quote") << id << QByteArray("[Desktop Entry]\nExec=\"loopmere %f\n") << QByteArray()
                                       << QString() << QStringList();
   QTest::newRow("empty id") << QString() << plain << plain << QString() << QStringList();
@@ -450,8 +453,8 @@ void AppTest::companionLookup_data() {
                                          << QString() << QStringList();
   QTest::newRow("absolute program") << QStringLiteral("<exe>") << QByteArray() << QByteArray() << QStringLiteral("exe")
                                     << strings(folder);
-  QTest::newRow("absolute path, not executable") << QStringLiteral("<bin>/readme") << QByteArray() << QByteArray()
-                                                 << QString() << QStringList();
+  QTest::newRow("absolute path, not executable")
+      << QStringLiteral("<bin>/readme") << QByteArray() << QByteArray() << QString() << QStringList();
 }
 
 void AppTest::companionLookup() {
@@ -504,9 +507,8 @@ void AppTest::companionFieldCodes() {
   const km::LaunchCommand command =
       AppInstance().CompanionLaunchCommand(FileRef(toStd(entryPath)), QStringLiteral("/music/a b"));
   QCOMPARE(command.program, exe);
-  QCOMPARE(command.arguments,
-           (strings("%", "100%", "--icon", "loopmere-icon", "--name=Loopmere", "--entry", entryPath, "%f stays",
-                        "--at=file:///music/a%20b", "/music/a b")));
+  QCOMPARE(command.arguments, (strings("%", "100%", "--icon", "loopmere-icon", "--name=Loopmere", "--entry", entryPath,
+                                       "%f stays", "--at=file:///music/a%20b", "/music/a b")));
 }
 
 // ---- System version and window services ----
@@ -633,7 +635,8 @@ void AppTest::exceptionsStopAtTheEventLoop() {
   struct Case {
     Thrower::Kind kind;
     const char* text;
-  } cases[] = {{Thrower::Runtime, "the handler broke"}, {Thrower::Memory, "Sorry, not enough memory."},
+  } cases[] = {{Thrower::Runtime, "the handler broke"},
+               {Thrower::Memory, "Sorry, not enough memory."},
                {Thrower::Other, "Sorry, an unexpected error occurred."}};
   for (const Case& c : cases) {
     thrower.kind = c.kind;

@@ -149,16 +149,17 @@ void InstanceChannelTest::init() {
   files_ = std::make_unique<QTemporaryDir>();
   QVERIFY(runtime_->isValid() && config_->isValid() && files_->isValid());
   // A runtime folder as the desktop makes it: the user's own, closed to others.
-  QVERIFY(QFile(runtime_->path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner));
+  QVERIFY(
+      QFile(runtime_->path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
   first_ = QDir(files_->path()).filePath(QStringLiteral("first.wav"));
   second_ = QDir(files_->path()).filePath(QStringLiteral("second take.wav"));
   for (const QString& path : {first_, second_})
-    QCOMPARE(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"),
-                                                       QStringLiteral("8000"), QStringLiteral("-b"), QStringLiteral("16"),
-                                                       path, QStringLiteral("synth"), QStringLiteral("0.5"),
-                                                       QStringLiteral("sine"), QStringLiteral("440")}),
-             0);
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("sox"),
+                          {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+                           QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("synth"),
+                           QStringLiteral("0.5"), QStringLiteral("sine"), QStringLiteral("440")}),
+        0);
 }
 
 void InstanceChannelTest::cleanup() { runtime_.reset(); }
@@ -175,7 +176,7 @@ void InstanceChannelTest::secondStartHandsOverAndEnds() {
   startProgram(first, {first_});
   QVERIFY2(km::test::runUntil([&] { return answers(socketPath()); }, 20000), "the first program never listened");
   // The socket: the user's alone.
-  struct stat info{};
+  struct stat info {};
   QCOMPARE(::stat(QFile::encodeName(socketPath()).constData(), &info), 0);
   QVERIFY(S_ISSOCK(info.st_mode));
   QCOMPARE(info.st_uid, ::geteuid());

@@ -75,7 +75,8 @@ std::vector<int32_t> sine(int bits, int rate, int64_t frames, double frequency, 
   out.reserve(static_cast<size_t>(frames * static_cast<int64_t>(amplitude.size())));
   for (int64_t n = 0; n < frames; ++n)
     for (double a : amplitude)
-      out.push_back(static_cast<int32_t>(std::lround(a * (full - 1) * std::sin(2 * M_PI * frequency * double(n) / rate))));
+      out.push_back(
+          static_cast<int32_t>(std::lround(a * (full - 1) * std::sin(2 * M_PI * frequency * double(n) / rate))));
   return out;
 }
 

@@ -633,7 +633,9 @@ class ControlsTest : public QObject {
     const QImage linear = km::fadelinear()->toImage();
     const QImage squared = km::fadelinear2()->toImage();
     QVERIFY(linear != squared);
-    auto shown = [&] { return f.w.BevelButton1->icon().pixmap(QSize(36, 18)).toImage().convertToFormat(linear.format()); };
+    auto shown = [&] {
+      return f.w.BevelButton1->icon().pixmap(QSize(36, 18)).toImage().convertToFormat(linear.format());
+    };
     click(f.w.BevelButton1);  // disabled: nothing
     QVERIFY(!f.w.BevelButton1->isChecked());
     click(f.w.CheckBox1);
@@ -660,8 +662,6 @@ class ControlsTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  return km::test::windowTestMain<ControlsTest>(argc, argv);
-}
+int main(int argc, char** argv) { return km::test::windowTestMain<ControlsTest>(argc, argv); }
 
 #include "ControlsTest.moc"

@@ -59,8 +59,8 @@ class LoadOptionsTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     // Channel 2 at a quarter of channel 1: the mix to mono is their mean.
-    stereo16_ = dir_.write("stereo16.wav", km::test::sessionWav(16, 2, km::test::standardNotes(),
-                                                                km::test::kStandardFrames, 0.25));
+    stereo16_ = dir_.write("stereo16.wav",
+                           km::test::sessionWav(16, 2, km::test::standardNotes(), km::test::kStandardFrames, 0.25));
     mono24_ = dir_.write("mono24.wav", km::test::sessionWav(24, 1, km::test::standardNotes()));
   }
 
@@ -270,10 +270,9 @@ class LoadOptionsTest : public QObject {
     QFETCH(QString, box);
     QFETCH(bool, stereo);
     km::test::TempDir out;
-    const std::string session =
-        stereo ? out.write("take.wav", km::test::sessionWav(16, 2, km::test::standardNotes(),
-                                                            km::test::kStandardFrames, 0.25))
-               : out.write("take.wav", km::test::sessionWav(24, 1, km::test::standardNotes()));
+    const std::string session = stereo ? out.write("take.wav", km::test::sessionWav(16, 2, km::test::standardNotes(),
+                                                                                    km::test::kStandardFrames, 0.25))
+                                       : out.write("take.wav", km::test::sessionWav(24, 1, km::test::standardNotes()));
     const std::string second = out.file("take_002.wav");
     LoadedWindow f;
     QVERIFY(f.load(session));
@@ -426,8 +425,6 @@ class LoadOptionsTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  return km::test::windowTestMain<LoadOptionsTest>(argc, argv);
-}
+int main(int argc, char** argv) { return km::test::windowTestMain<LoadOptionsTest>(argc, argv); }
 
 #include "LoadOptionsTest.moc"

@@ -35,11 +35,8 @@ struct Note {
 };
 
 inline const std::vector<Note>& standardNotes() {
-  static const std::vector<Note> notes = {{1000, 3000, 0.5},
-                                          {3100, 5000, 0.5},
-                                          {7000, 9000, 0.05},
-                                          {11000, 11150, 0.5},
-                                          {14000, 20000, 0.5}};
+  static const std::vector<Note> notes = {
+      {1000, 3000, 0.5}, {3100, 5000, 0.5}, {7000, 9000, 0.05}, {11000, 11150, 0.5}, {14000, 20000, 0.5}};
   return notes;
 }
 

@@ -34,8 +34,8 @@
 #include "session/FileTypes.h"
 
 using km::test::LoadedWindow;
-using km::test::ScopedEnv;
 using km::test::ScopedConfigHome;
+using km::test::ScopedEnv;
 
 namespace {
 
@@ -70,8 +70,8 @@ class Companion {
   QString root() const { return root_.path(); }
   QString recordDir() const { return root_.filePath(QStringLiteral("record")); }
   QString entryPath() const {
-    return root_.filePath(QStringLiteral("data/applications/")) + QString::fromLatin1(km::App::DefaultLoopmereBundleID) +
-           QStringLiteral(".desktop");
+    return root_.filePath(QStringLiteral("data/applications/")) +
+           QString::fromLatin1(km::App::DefaultLoopmereBundleID) + QStringLiteral(".desktop");
   }
   QString trash() const { return root_.filePath(QStringLiteral("data/Trash")); }
 

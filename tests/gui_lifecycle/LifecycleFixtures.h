@@ -27,8 +27,7 @@ namespace km::test {
 // Three tones between silences: 1 s, 0.5 s and 1 s long. The default
 // sliders find each of them as one region.
 inline const std::vector<Piece>& threeTones() {
-  static const std::vector<Piece> pieces = {{1.0, 0}, {1.0, 0.5}, {1.0, 0}, {0.5, 0.5},
-                                            {1.0, 0}, {1.0, 0.5}, {1.0, 0}};
+  static const std::vector<Piece> pieces = {{1.0, 0}, {1.0, 0.5}, {1.0, 0}, {0.5, 0.5}, {1.0, 0}, {1.0, 0.5}, {1.0, 0}};
   return pieces;
 }
 inline constexpr int kThreeTonesRegions = 3;
@@ -37,8 +36,7 @@ inline constexpr int kThreeTonesRegions = 3;
 // extension picks WAV or AIFF). Empty when sox failed.
 inline QString soxSession(const QString& dir, const QString& name, const std::vector<Piece>& pieces, int rate = 44100,
                           int bits = 16, int channels = 1) {
-  return QString::fromStdString(
-      soxSession(dir.toStdString(), name.toStdString(), pieces, rate, bits, channels));
+  return QString::fromStdString(soxSession(dir.toStdString(), name.toStdString(), pieces, rate, bits, channels));
 }
 
 // XDG_CONFIG_HOME pointed at a fresh folder for the life of the object, so

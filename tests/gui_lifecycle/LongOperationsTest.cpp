@@ -102,8 +102,7 @@ class ModalWatch {
 // 116 s of mostly silence, 5.1 million frames: seven reports of the overview
 // build. Soft tones at 10 s and 42 s, a loud one at 104 s.
 const std::vector<km::test::Piece>& largeSession() {
-  static const std::vector<km::test::Piece> pieces = {{10, 0}, {2, 0.2}, {30, 0}, {2, 0.2},
-                                                      {60, 0}, {2, 0.9}, {10, 0}};
+  static const std::vector<km::test::Piece> pieces = {{10, 0}, {2, 0.2}, {30, 0}, {2, 0.2}, {60, 0}, {2, 0.9}, {10, 0}};
   return pieces;
 }
 
@@ -393,8 +392,7 @@ void LongOperationsTest::aFailureDuringTheBuildLeavesAClosedSession() {
     int buildReports = 0;
     void VerlaufDerArbeit(int64_t total, int64_t done) override {
       RecordingWindow::VerlaufDerArbeit(total, done);
-      if (total >= 1 && StaticText1->text() == kOverview && ++buildReports == 2)
-        throw std::runtime_error("unexpected");
+      if (total >= 1 && StaticText1->text() == kOverview && ++buildReports == 2) throw std::runtime_error("unexpected");
     }
   };
   FailingWindow w;
@@ -449,7 +447,7 @@ void LongOperationsTest::anExceptionLeavesNothingOfTheOperation() {
   bool cancelSeen = false;
   YieldHook hook([&](int) { cancelSeen = cancelSeen || w.PushButton5->isVisible(); });
   {
-    const InjectedFault fault(load                             ? km::FaultPoint::LoadPiece
+    const InjectedFault fault(load                                   ? km::FaultPoint::LoadPiece
                               : operation == QLatin1String("export") ? km::FaultPoint::ExportRegion
                                                                      : km::FaultPoint::OverviewShare);
     if (load) {
@@ -533,8 +531,8 @@ void LongOperationsTest::busyGuardDuringALoad() {
     QTest::mouseClick(w.menuBar(), Qt::LeftButton, Qt::NoModifier, QPoint(10, w.menuBar()->height() / 2));
     QTest::mouseClick(w.Slider1, Qt::LeftButton, Qt::NoModifier, QPoint(w.Slider1->width() - 4, 10));
     QTest::keyClick(w.Slider3, Qt::Key_Right);
-    QWheelEvent wheel(QPointF(20, 10), w.Slider5->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(20, 10), w.Slider5->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w.Slider5, &wheel);
     dropTaken = km::test::dropFiles(&w, {other_});
     closeTaken = w.close();
@@ -569,8 +567,6 @@ void LongOperationsTest::busyGuardDuringALoad() {
   QCOMPARE(ScopedConfigHome::stored(QStringLiteral("SoundOnOff")), QStringLiteral("0"));
 }
 
-int main(int argc, char** argv) {
-  return km::test::windowTestMain<LongOperationsTest>(argc, argv);
-}
+int main(int argc, char** argv) { return km::test::windowTestMain<LongOperationsTest>(argc, argv); }
 
 #include "LongOperationsTest.moc"

@@ -51,7 +51,8 @@ QStringList regionFiles(const QString& session) {
   QString base = session;
   base.chop(session.endsWith(QLatin1String(".aiff")) ? 5 : 4);
   QStringList files;
-  for (int n = 1; n <= km::test::kThreeTonesRegions; ++n) files << base + QStringLiteral("_%1.wav").arg(n, 3, 10, QLatin1Char('0'));
+  for (int n = 1; n <= km::test::kThreeTonesRegions; ++n)
+    files << base + QStringLiteral("_%1.wav").arg(n, 3, 10, QLatin1Char('0'));
   return files;
 }
 
@@ -200,7 +201,8 @@ void MainRoadTest::writeRegionsShortcut() {
     QCOMPARE(wav.mid(36, 4), QByteArray("data"));
     const int64_t data = u32(40);
     QCOMPARE(data, static_cast<int64_t>(wav.size()) - 44);
-    QVERIFY2(std::abs(data - toneBytes[n]) <= 2 * 44, qPrintable(QStringLiteral("%1: %2 bytes").arg(files[n]).arg(data)));
+    QVERIFY2(std::abs(data - toneBytes[n]) <= 2 * 44,
+             qPrintable(QStringLiteral("%1: %2 bytes").arg(files[n]).arg(data)));
   }
   QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("*.wav")}).size(), 1 + km::test::kThreeTonesRegions);
   QVERIFY(w.PushButton5->isHidden());
@@ -401,7 +403,12 @@ void MainRoadTest::menuBarAsBuilt() {
   QCOMPARE(menus[1]->text(), QStringLiteral("&About"));
   // The About menu stays visible here: there is no application menu.
   QVERIFY(menus[1]->isVisible());
-  struct Item { const char* name; const char* caption; const char* shortcut; bool separator; };
+  struct Item {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    bool separator;
+  };
   const Item file[] = {{"mnuOpen", "&Open session", "Ctrl+O", false},
                        {"FileClose", "&Close session", "Ctrl+W", false},
                        {"UntitledSeparator", "", "", true},
@@ -513,7 +520,8 @@ void MainRoadTest::aboutAndUpdateItems() {
   // The update item opens the update window and runs its check, here
   // against a port where nothing listens (no network needed).
   QSettings settings(km::App::SettingsFilePath(), QSettings::IniFormat);
-  settings.setValue(QStringLiteral("updatecheckurl"), QStringLiteral("https://127.0.0.1:1/resources/downloadversion.txt"));
+  settings.setValue(QStringLiteral("updatecheckurl"),
+                    QStringLiteral("https://127.0.0.1:1/resources/downloadversion.txt"));
   settings.sync();
   item("AboutCheckforUpdates")->trigger();
   km::wndwUpdateMe& update = km::wndwUpdateMeInstance();
@@ -561,8 +569,6 @@ void MainRoadTest::quitItemClosesTheWindowAndSavesTheSettings() {
   QVERIFY(km::AppInstance().bolXXLZoom);
 }
 
-int main(int argc, char** argv) {
-  return km::test::windowTestMain<MainRoadTest>(argc, argv);
-}
+int main(int argc, char** argv) { return km::test::windowTestMain<MainRoadTest>(argc, argv); }
 
 #include "MainRoadTest.moc"

@@ -116,7 +116,7 @@ int runChild(int argc, char** argv) {
         if (qEnvironmentVariableIsSet("KERFMILL_CHILD_XXL"))
           w.CheckBox4->setChecked(qEnvironmentVariableIntValue("KERFMILL_CHILD_XXL") != 0);
         if (qEnvironmentVariableIsSet("KERFMILL_CHILD_FSIZE")) {
-          struct rlimit limit{};
+          struct rlimit limit {};
           ::getrlimit(RLIMIT_FSIZE, &limit);
           limit.rlim_cur = static_cast<rlim_t>(qEnvironmentVariableIntValue("KERFMILL_CHILD_FSIZE"));
           ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -258,7 +258,8 @@ void OpenCloseTest::titleText() {
   QFETCH(QString, title);
   const QLocale before;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  const QString text = km::AppNameAndVersion(major, minor, bugFix, stage, nonRelease, km::AppInstance().BuildDateTime());
+  const QString text =
+      km::AppNameAndVersion(major, minor, bugFix, stage, nonRelease, km::AppInstance().BuildDateTime());
   QLocale::setDefault(before);
   QCOMPARE(text, title);
 }
@@ -418,7 +419,8 @@ void OpenCloseTest::launchDocuments_data() {
   QTest::newRow("no document") << QStringList() << none << none;
   QTest::newRow(".wav") << QStringList{wav_} << wav_ << none;
   QTest::newRow(".WAV") << QStringList{at("UPPER.WAV")} << at("UPPER.WAV") << none;
-  QTest::newRow("file:// address") << QStringList{QUrl::fromLocalFile(wav_).toString(QUrl::FullyEncoded)} << wav_ << none;
+  QTest::newRow("file:// address") << QStringList{QUrl::fromLocalFile(wav_).toString(QUrl::FullyEncoded)} << wav_
+                                   << none;
   QTest::newRow("relative path") << QStringList{QStringLiteral("my session.wav")} << wav_ << none;
   QTest::newRow("missing") << QStringList{at("missing.wav")} << none << none;
   QTest::newRow("folder") << QStringList{at("folder.wav")} << none << none;
@@ -438,8 +440,7 @@ void OpenCloseTest::launchDocuments() {
   QFETCH(QStringList, arguments);
   QFETCH(QString, loaded);
   QFETCH(QString, status);
-  if (::geteuid() == 0 && QByteArray(QTest::currentDataTag()) == "unreadable")
-    QSKIP("every file is readable for root");
+  if (::geteuid() == 0 && QByteArray(QTest::currentDataTag()) == "unreadable") QSKIP("every file is readable for root");
   ScopedConfigHome config;
   const ChildRun run = startProgram(arguments, dir_.path(), config.path());
   QVERIFY(run.finished);
@@ -484,8 +485,8 @@ void OpenCloseTest::settingsFileKinds() {
   const QDir folder(config.path());
   QVERIFY(folder.mkpath(QStringLiteral("Kerfmill")));
   const QString settings = App::SettingsFilePath();
-  const QString target = folder.filePath(kind.contains(QLatin1String("FIFO")) ? QStringLiteral("pipe")
-                                                                               : QStringLiteral("elsewhere.ini"));
+  const QString target =
+      folder.filePath(kind.contains(QLatin1String("FIFO")) ? QStringLiteral("pipe") : QStringLiteral("elsewhere.ini"));
   const QString session = folder.filePath(QStringLiteral("session.wav"));
   QVERIFY(QFile::copy(wav_, session));
   QByteArray sessionBytes;
@@ -533,7 +534,7 @@ void OpenCloseTest::settingsFileKinds() {
   } else if (kind == QLatin1String("folder")) {
     QVERIFY(after.isDir());
   } else if (kind == QLatin1String("FIFO")) {
-    struct stat info{};
+    struct stat info {};
     QCOMPARE(::lstat(qPrintable(settings), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
   } else {
@@ -548,12 +549,13 @@ void OpenCloseTest::settingsFileKinds() {
     QCOMPARE(stored.value(QStringLiteral("soundonoff")).toString(), QStringLiteral("0"));
   }
   if (kind == QLatin1String("link to a FIFO")) {
-    struct stat info{};
+    struct stat info {};
     QCOMPARE(::lstat(qPrintable(target), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
   }
   if (kind == QLatin1String("dangling link")) QVERIFY(!QFileInfo::exists(target));
-  if (kind == QLatin1String("link to the session")) QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("3"));
+  if (kind == QLatin1String("link to the session"))
+    QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("3"));
   // The session file is never written.
   QFile file(session);
   QVERIFY(file.open(QIODevice::ReadOnly));
@@ -596,9 +598,18 @@ void OpenCloseTest::launchShowsTheWindowDuringTheLoad() {
   auto le = [&header](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) header.append(static_cast<char>((v >> (8 * i)) & 0xFF));
   };
-  header.append("RIFF"); le(36 + dataBytes, 4); header.append("WAVEfmt "); le(16, 4);
-  le(1, 2); le(2, 2); le(44100, 4); le(44100 * 4, 4); le(4, 2); le(16, 2);
-  header.append("data"); le(dataBytes, 4);
+  header.append("RIFF");
+  le(36 + dataBytes, 4);
+  header.append("WAVEfmt ");
+  le(16, 4);
+  le(1, 2);
+  le(2, 2);
+  le(44100, 4);
+  le(44100 * 4, 4);
+  le(4, 2);
+  le(16, 2);
+  header.append("data");
+  le(dataBytes, 4);
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   QCOMPARE(file.write(header), qint64(44));

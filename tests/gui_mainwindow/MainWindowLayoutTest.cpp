@@ -35,22 +35,20 @@ namespace {
 
 const QStringList kCreationOrder = {
     // first group
-    QStringLiteral("GroupBox1"), QStringLiteral("ScrollBar1"), QStringLiteral("Canvas1"),
-    QStringLiteral("EditField1"), QStringLiteral("ProgressBar1"), QStringLiteral("StaticText1"),
-    QStringLiteral("Separator1"), QStringLiteral("PushButton2"), QStringLiteral("Slider1"),
-    QStringLiteral("StaticText2"), QStringLiteral("Slider2"), QStringLiteral("StaticText3"),
-    QStringLiteral("Slider3"), QStringLiteral("StaticText4"), QStringLiteral("PushButton3"),
-    QStringLiteral("Slider4"), QStringLiteral("StaticText5"), QStringLiteral("Separator2"),
-    QStringLiteral("Slider5"), QStringLiteral("StaticText8"), QStringLiteral("CheckBox2"),
+    QStringLiteral("GroupBox1"), QStringLiteral("ScrollBar1"), QStringLiteral("Canvas1"), QStringLiteral("EditField1"),
+    QStringLiteral("ProgressBar1"), QStringLiteral("StaticText1"), QStringLiteral("Separator1"),
+    QStringLiteral("PushButton2"), QStringLiteral("Slider1"), QStringLiteral("StaticText2"), QStringLiteral("Slider2"),
+    QStringLiteral("StaticText3"), QStringLiteral("Slider3"), QStringLiteral("StaticText4"),
+    QStringLiteral("PushButton3"), QStringLiteral("Slider4"), QStringLiteral("StaticText5"),
+    QStringLiteral("Separator2"), QStringLiteral("Slider5"), QStringLiteral("StaticText8"), QStringLiteral("CheckBox2"),
     QStringLiteral("EditField2"), QStringLiteral("StaticText6"), QStringLiteral("EditField3"),
     QStringLiteral("StaticText7"), QStringLiteral("CheckBox1"), QStringLiteral("Separator3"),
     QStringLiteral("Separator4"), QStringLiteral("BevelButton1"), QStringLiteral("PushButton5"),
     // second group
-    QStringLiteral("Slider6"), QStringLiteral("StaticText9"), QStringLiteral("CheckBox3"),
-    QStringLiteral("CheckBox4"), QStringLiteral("Separator5"), QStringLiteral("Separator6"),
-    QStringLiteral("PushButton7"), QStringLiteral("Separator7"), QStringLiteral("PushButton8"),
-    QStringLiteral("Line1"), QStringLiteral("Line3"), QStringLiteral("Line4"),
-    QStringLiteral("Line5"), QStringLiteral("btnToLoopmere"), QStringLiteral("Separator8"),
+    QStringLiteral("Slider6"), QStringLiteral("StaticText9"), QStringLiteral("CheckBox3"), QStringLiteral("CheckBox4"),
+    QStringLiteral("Separator5"), QStringLiteral("Separator6"), QStringLiteral("PushButton7"),
+    QStringLiteral("Separator7"), QStringLiteral("PushButton8"), QStringLiteral("Line1"), QStringLiteral("Line3"),
+    QStringLiteral("Line4"), QStringLiteral("Line5"), QStringLiteral("btnToLoopmere"), QStringLiteral("Separator8"),
     QStringLiteral("PushButton9"), QStringLiteral("Separator9"), QStringLiteral("btn24To16Bit"),
     QStringLiteral("Separator10"), QStringLiteral("btnStereoToMono"), QStringLiteral("PushButton4"),
     QStringLiteral("PushButton1")};
@@ -113,8 +111,7 @@ void MainWindowLayoutTest::namesInCreationOrder() {
   // Depth first, in the order the controls were added: creation order.
   QStringList names;
   for (QWidget* w : window.centralWidget()->findChildren<QWidget*>()) {
-    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_")))
-      names << w->objectName();
+    if (!w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_"))) names << w->objectName();
   }
   QCOMPARE(names.size(), 52);
   QCOMPARE(names, kCreationOrder);
@@ -130,7 +127,7 @@ void MainWindowLayoutTest::namesInCreationOrder() {
 void MainWindowLayoutTest::controls_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QString>("caption");
-  QTest::addColumn<QRect>("geometry");  // window coordinates
+  QTest::addColumn<QRect>("geometry");    // window coordinates
   QTest::addColumn<QList<int>>("range");  // minimum, maximum, value, line step, page step
   QTest::addColumn<int>("checked");       // -1: not a check box or toggle
   QTest::addColumn<bool>("enabled");
@@ -147,183 +144,174 @@ void MainWindowLayoutTest::controls_data() {
   auto S = [](const char* text) { return QString::fromUtf8(text); };
 
   // First group.
-  row("GroupBox1") << S("group box") << S("Waveform display") << QRect(20, 40, 655, 302) << none << -1
-                   << true << true << S("Verdana 12 bold") << 0 << QString();
+  row("GroupBox1") << S("group box") << S("Waveform display") << QRect(20, 40, 655, 302) << none << -1 << true << true
+                   << S("Verdana 12 bold") << 0 << QString();
   row("ScrollBar1") << S("scroll bar (horizontal)") << QString() << QRect(29, 319, 637, 17)
                     << QList<int>{0, 100, 0, 1, 10} << -1 << false << true << QString() << 0 << QString();
-  row("Canvas1") << S("canvas") << QString() << QRect(29, 67, 636, 252) << none << -1 << true << true
-                 << QString() << 0
+  row("Canvas1") << S("canvas") << QString() << QRect(29, 67, 636, 252) << none << -1 << true << true << QString() << 0
                  << tip("Waveform Display",
                         "This is the Waveform Display. Displays a layer of all channels in your "
                         "session. Click to open the preview window. Click again to select/play a "
                         "region.");
-  row("EditField1") << S("text field") << QString() << QRect(20, 16, 574, 22) << none << -1 << true
-                    << true << Sys << L
+  row("EditField1") << S("text field") << QString() << QRect(20, 16, 574, 22) << none << -1 << true << true << Sys << L
                     << tip("Full Pathname",
                            "This is the full pathname to your session. You can't edit this field "
                            "directly, please click the 'open'-button or drag a file to the "
                            "programs icon.");
-  row("ProgressBar1") << S("progress bar") << QString() << QRect(21, 620, 655, 12)
-                      << QList<int>{0, 2, 0} << -1 << true << false << QString() << 0 << QString();
-  row("StaticText1") << S("label") << QString() << QRect(20, 594, 334, 21) << none << -1 << true << true
-                     << Sys << L << QString();
-  row("Separator1") << S("separator (horizontal)") << QString() << QRect(20, 549, 655, 4) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("PushButton2") << S("push button") << S("About") << QRect(600, 594, 75, 21) << none << -1 << true
-                     << true << V12 << 0
+  row("ProgressBar1") << S("progress bar") << QString() << QRect(21, 620, 655, 12) << QList<int>{0, 2, 0} << -1 << true
+                      << false << QString() << 0 << QString();
+  row("StaticText1") << S("label") << QString() << QRect(20, 594, 334, 21) << none << -1 << true << true << Sys << L
+                     << QString();
+  row("Separator1") << S("separator (horizontal)") << QString() << QRect(20, 549, 655, 4) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("PushButton2") << S("push button") << S("About") << QRect(600, 594, 75, 21) << none << -1 << true << true << V12
+                     << 0
                      << tip("About",
                             "If you ever need updates or support, feel free to visit my website "
                             "and/or contact me by email.");
-  row("Slider1") << S("slider") << QString() << QRect(182, 373, 489, 22)
-                 << QList<int>{100, 1000, 100, 1, 5} << -1 << true << true << QString() << 0
+  row("Slider1") << S("slider") << QString() << QRect(182, 373, 489, 22) << QList<int>{100, 1000, 100, 1, 5} << -1
+                 << true << true << QString() << 0
                  << tip("Threshold",
                         "Threshold (-dB): This is the most important parameter! Sets the threshold "
                         "between silence and audio. Use this parameter first, before you try any "
                         "of the other options.");
-  row("StaticText2") << S("label") << S("Threshold:") << QRect(20, 372, 150, 22) << none << -1 << true
-                     << true << Sys << R << QString();
-  row("Slider2") << S("slider") << QString() << QRect(182, 454, 436, 22) << QList<int>{0, 100, 0, 1, 5}
-                 << -1 << true << true << QString() << 0
-                 << tip("Add release", "Add release to all regions.");
-  row("StaticText3") << S("label") << S("Reduce noise:") << QRect(20, 426, 150, 22) << none << -1
-                     << true << true << Sys << R << QString();
-  row("Slider3") << S("slider") << QString() << QRect(182, 427, 489, 22) << QList<int>{0, 100, 0, 1, 5}
-                 << -1 << true << true << QString() << 0
+  row("StaticText2") << S("label") << S("Threshold:") << QRect(20, 372, 150, 22) << none << -1 << true << true << Sys
+                     << R << QString();
+  row("Slider2") << S("slider") << QString() << QRect(182, 454, 436, 22) << QList<int>{0, 100, 0, 1, 5} << -1 << true
+                 << true << QString() << 0 << tip("Add release", "Add release to all regions.");
+  row("StaticText3") << S("label") << S("Reduce noise:") << QRect(20, 426, 150, 22) << none << -1 << true << true << Sys
+                     << R << QString();
+  row("Slider3") << S("slider") << QString() << QRect(182, 427, 489, 22) << QList<int>{0, 100, 0, 1, 5} << -1 << true
+                 << true << QString() << 0
                  << tip("Reduce noise",
                         "This parameter deletes shortest regions. Reduce the default setting if "
                         "you are working with really large files (1 hour and up).");
-  row("StaticText4") << S("label") << S("Add release:") << QRect(20, 453, 150, 22) << none << -1 << true
-                     << true << Sys << R << QString();
-  row("PushButton3") << S("push button") << S("Write regions") << QRect(459, 558, 217, 22) << none
-                     << -1 << true << true << S("Verdana 12 bold") << 0
+  row("StaticText4") << S("label") << S("Add release:") << QRect(20, 453, 150, 22) << none << -1 << true << true << Sys
+                     << R << QString();
+  row("PushButton3") << S("push button") << S("Write regions") << QRect(459, 558, 217, 22) << none << -1 << true << true
+                     << S("Verdana 12 bold") << 0
                      << tip("Write regions",
                             "Export all regions to disk. Regions are placed in the same folder as "
                             "the session file. If checked, a fade is applied to every region "
                             "during export. This software only saves files in WAV format. Even if "
                             "you have imported a session file in AIFF format, individual files "
                             "are saved in WAV format.");
-  row("Slider4") << S("slider") << QString() << QRect(182, 346, 489, 22) << QList<int>{2, 64, 2, 1, 5}
-                 << -1 << true << true << QString() << 0
+  row("Slider4") << S("slider") << QString() << QRect(182, 346, 489, 22) << QList<int>{2, 64, 2, 1, 5} << -1 << true
+                 << true << QString() << 0
                  << tip("Zoom", "Zoom vertically, helps a lot to set the length of a region...");
-  row("StaticText5") << S("label") << S("Zoom:") << QRect(111, 345, 59, 22) << none << -1 << true
-                     << true << Sys << R << QString();
-  row("Separator2") << S("separator (horizontal)") << QString() << QRect(20, 510, 655, 4) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("Slider5") << S("slider") << QString() << QRect(182, 400, 489, 22) << QList<int>{0, 100, 0, 1, 5}
-                 << -1 << true << true << QString() << 0
+  row("StaticText5") << S("label") << S("Zoom:") << QRect(111, 345, 59, 22) << none << -1 << true << true << Sys << R
+                     << QString();
+  row("Separator2") << S("separator (horizontal)") << QString() << QRect(20, 510, 655, 4) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("Slider5") << S("slider") << QString() << QRect(182, 400, 489, 22) << QList<int>{0, 100, 0, 1, 5} << -1 << true
+                 << true << QString() << 0
                  << tip("Merge regions",
                         "Combines two or more regions, that are delimited by only a short amount "
                         "of silence. Reduce the default setting if you are working with really "
                         "large files (1 hour and up).");
-  row("StaticText8") << S("label") << S("Merge regions:") << QRect(20, 399, 150, 22) << none << -1
-                     << true << true << Sys << R << QString();
-  row("CheckBox2") << S("check box") << S("Full view") << QRect(20, 346, 90, 20) << none << 1 << true
-                   << true << V12 << 0
-                   << tip("Full view", "Toggles between zoom views: 'Fit to window' or 'Zoom'");
-  row("EditField2") << S("text field") << QString() << QRect(214, 521, 50, 22) << none << -1 << false
-                    << true << Sys << L
-                    << tip("Fade Out (Samples)", "Set the Fade Out length in samples.");
-  row("StaticText6") << S("label") << S("Out:") << QRect(172, 522, 40, 20) << none << -1 << false
-                     << true << Sys << R << QString();
-  row("EditField3") << S("text field") << QString() << QRect(116, 521, 50, 22) << none << -1 << false
-                    << true << Sys << L
-                    << tip("Fade In (Samples)", "Set the Fade-In length in samples.");
-  row("StaticText7") << S("label") << S("In:") << QRect(86, 522, 28, 20) << none << -1 << false << true
+  row("StaticText8") << S("label") << S("Merge regions:") << QRect(20, 399, 150, 22) << none << -1 << true << true
                      << Sys << R << QString();
-  row("CheckBox1") << S("check box") << S("Fade") << QRect(20, 522, 60, 20) << none << 0 << true << true
-                   << V12 << 0
+  row("CheckBox2") << S("check box") << S("Full view") << QRect(20, 346, 90, 20) << none << 1 << true << true << V12
+                   << 0 << tip("Full view", "Toggles between zoom views: 'Fit to window' or 'Zoom'");
+  row("EditField2") << S("text field") << QString() << QRect(214, 521, 50, 22) << none << -1 << false << true << Sys
+                    << L << tip("Fade Out (Samples)", "Set the Fade Out length in samples.");
+  row("StaticText6") << S("label") << S("Out:") << QRect(172, 522, 40, 20) << none << -1 << false << true << Sys << R
+                     << QString();
+  row("EditField3") << S("text field") << QString() << QRect(116, 521, 50, 22) << none << -1 << false << true << Sys
+                    << L << tip("Fade In (Samples)", "Set the Fade-In length in samples.");
+  row("StaticText7") << S("label") << S("In:") << QRect(86, 522, 28, 20) << none << -1 << false << true << Sys << R
+                     << QString();
+  row("CheckBox1") << S("check box") << S("Fade") << QRect(20, 522, 60, 20) << none << 0 << true << true << V12 << 0
                    << tip("Fade",
                           "If checked, a fade is applied during file export to all of your "
                           "regions. Values are in samples.");
-  row("Separator3") << S("separator (vertical)") << QString() << QRect(450, 513, 3, 38) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("Separator4") << S("separator (vertical)") << QString() << QRect(566, 513, 3, 38) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("BevelButton1") << S("bevel button (toggle)") << QString() << QRect(277, 520, 44, 24) << none
-                      << 0 << false << true << S("System 12") << 0
+  row("Separator3") << S("separator (vertical)") << QString() << QRect(450, 513, 3, 38) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("Separator4") << S("separator (vertical)") << QString() << QRect(566, 513, 3, 38) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("BevelButton1") << S("bevel button (toggle)") << QString() << QRect(277, 520, 44, 24) << none << 0 << false
+                      << true << S("System 12") << 0
                       << tip("Fade Type",
                              "Choose between a linear and a 2xlinear fade-type. Applies to fade-in "
                              "and -out.");
-  row("PushButton5") << S("push button") << S("Cancel") << QRect(519, 594, 75, 21) << none << -1 << true
-                     << false << V12 << 0 << S("Cancel current operation.");
+  row("PushButton5") << S("push button") << S("Cancel") << QRect(519, 594, 75, 21) << none << -1 << true << false << V12
+                     << 0 << S("Cancel current operation.");
 
   // Second group.
-  row("Slider6") << S("slider") << QString() << QRect(182, 481, 489, 22) << QList<int>{0, 100, 0, 1, 5}
-                 << -1 << true << true << QString() << 0
-                 << tip("Expand Short", "Expand short regions to length of longest region.");
-  row("StaticText9") << S("label") << S("Expand short:") << QRect(20, 480, 150, 22) << none << -1
-                     << true << true << Sys << R << QString();
-  row("CheckBox3") << S("check box") << S("x4") << QRect(630, 453, 40, 19) << none << 0 << true << true
-                   << V12 << 0 << tip("Add release x4", "Releasetime will be multiplicated by four!");
-  row("CheckBox4") << S("check box") << S("XXL Zoom") << QRect(20, 561, 84, 20) << none << 0 << true
-                   << true << V12 << 0
+  row("Slider6") << S("slider") << QString() << QRect(182, 481, 489, 22) << QList<int>{0, 100, 0, 1, 5} << -1 << true
+                 << true << QString() << 0 << tip("Expand Short", "Expand short regions to length of longest region.");
+  row("StaticText9") << S("label") << S("Expand short:") << QRect(20, 480, 150, 22) << none << -1 << true << true << Sys
+                     << R << QString();
+  row("CheckBox3") << S("check box") << S("x4") << QRect(630, 453, 40, 19) << none << 0 << true << true << V12 << 0
+                   << tip("Add release x4", "Releasetime will be multiplicated by four!");
+  row("CheckBox4") << S("check box") << S("XXL Zoom") << QRect(20, 561, 84, 20) << none << 0 << true << true << V12 << 0
                    << tip("XXL Zoom",
                           "Remember: You need a very fast computer for this. Switches to a more "
                           "detailed horizontal zoom mode. Needs a lot CPU and RAM. This setting "
                           "will be saved in preferences.");
-  row("Separator5") << S("separator (horizontal)") << QString() << QRect(20, 587, 655, 4) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("Separator6") << S("separator (vertical)") << QString() << QRect(450, 552, 3, 37) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("PushButton7") << S("push button") << S("Preview") << QRect(344, 519, 99, 22) << none << -1
-                     << true << true << V12 << 0
+  row("Separator5") << S("separator (horizontal)") << QString() << QRect(20, 587, 655, 4) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("Separator6") << S("separator (vertical)") << QString() << QRect(450, 552, 3, 37) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("PushButton7") << S("push button") << S("Preview") << QRect(344, 519, 99, 22) << none << -1 << true << true << V12
+                     << 0
                      << tip("Preview",
                             "Opens the preview windows. You can resize both windows to get a "
                             "larger view. Please remember that fade options are only applied "
                             "during export. You preview all regions without fades...");
-  row("Separator7") << S("separator (vertical)") << QString() << QRect(209, 552, 3, 37) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("PushButton8") << S("push button") << S("Sample CD") << QRect(459, 519, 99, 22) << none << -1
-                     << true << true << V12 << 0
+  row("Separator7") << S("separator (vertical)") << QString() << QRect(209, 552, 3, 37) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("PushButton8") << S("push button") << S("Sample CD") << QRect(459, 519, 99, 22) << none << -1 << true << true
+                     << V12 << 0
                      << tip("Sample CD Mode",
                             "You can enter space-delimited root-keys/note-numbers/comments or "
                             "something like that, that will be added to the filename of your "
                             "regions.");
-  row("Line1") << S("line") << QString() << QRect(28, 66, 639, 1) << none << -1 << true << true
-               << QString() << 0 << QString();
-  row("Line3") << S("line") << QString() << QRect(28, 66, 1, 253) << none << -1 << true << true
-               << QString() << 0 << QString();
-  row("Line4") << S("line") << QString() << QRect(27, 319, 639, 1) << none << -1 << true << true
-               << QString() << 0 << QString();
-  row("Line5") << S("line") << QString() << QRect(666, 67, 1, 253) << none << -1 << true << true
-               << QString() << 0 << QString();
-  row("btnToLoopmere") << S("push button") << S("-> LoopM") << QRect(438, 594, 75, 21) << none << -1
-                       << true << true << V12 << 0
+  row("Line1") << S("line") << QString() << QRect(28, 66, 639, 1) << none << -1 << true << true << QString() << 0
+               << QString();
+  row("Line3") << S("line") << QString() << QRect(28, 66, 1, 253) << none << -1 << true << true << QString() << 0
+               << QString();
+  row("Line4") << S("line") << QString() << QRect(27, 319, 639, 1) << none << -1 << true << true << QString() << 0
+               << QString();
+  row("Line5") << S("line") << QString() << QRect(666, 67, 1, 253) << none << -1 << true << true << QString() << 0
+               << QString();
+  row("btnToLoopmere") << S("push button") << S("-> LoopM") << QRect(438, 594, 75, 21) << none << -1 << true << true
+                       << V12 << 0
                        << tip("Send folder to Loopmere",
                               "This button will send your folder to the loop-editor 'Loopmere'. If "
                               "you have exported your single files already, it will ask, if you "
                               "want to move your session file to trash. This way, only the created "
                               "single files show up in Loopmere.");
-  row("Separator8") << S("separator (vertical)") << QString() << QRect(333, 552, 3, 37) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("PushButton9") << S("push button") << S("Browse") << QRect(577, 519, 99, 22) << none << -1 << true
-                     << true << V12 << 0
+  row("Separator8") << S("separator (vertical)") << QString() << QRect(333, 552, 3, 37) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("PushButton9") << S("push button") << S("Browse") << QRect(577, 519, 99, 22) << none << -1 << true << true << V12
+                     << 0
                      << tip("Browse",
                             "Opens the windows explorer / finder with your currently selected "
                             "folder.");
-  row("Separator9") << S("separator (vertical)") << QString() << QRect(107, 552, 3, 37) << none << -1
-                    << true << true << QString() << 0 << QString();
-  row("btn24To16Bit") << S("check box") << S("24>16 bit") << QRect(118, 561, 85, 20) << none << 0
-                      << true << true << V12 << 0
+  row("Separator9") << S("separator (vertical)") << QString() << QRect(107, 552, 3, 37) << none << -1 << true << true
+                    << QString() << 0 << QString();
+  row("btn24To16Bit") << S("check box") << S("24>16 bit") << QRect(118, 561, 85, 20) << none << 0 << true << true << V12
+                      << 0
                       << tip("Convert 24 to 16 Bit",
                              "If you don't need 24 Bit quality, you can convert them back to 'good "
                              "old' 16 Bit. This is a non-destructive option, your session-data on "
                              "disk will still use 24 Bit.");
-  row("Separator10") << S("separator (vertical)") << QString() << QRect(333, 513, 3, 38) << none << -1
-                     << true << true << QString() << 0 << QString();
-  row("btnStereoToMono") << S("check box") << S("Stereo>Mono") << QRect(220, 561, 107, 20) << none << 0
-                         << true << true << V12 << 0
+  row("Separator10") << S("separator (vertical)") << QString() << QRect(333, 513, 3, 38) << none << -1 << true << true
+                     << QString() << 0 << QString();
+  row("btnStereoToMono") << S("check box") << S("Stereo>Mono") << QRect(220, 561, 107, 20) << none << 0 << true << true
+                         << V12 << 0
                          << tip("Convert Stereo to Mono",
                                 "Converts a session from stereo (2 channels) to mono (1 "
                                 "channel)... This is a non-destructive option, your session-data "
                                 "on disk will still be stereo...");
-  row("PushButton4") << S("check box") << S("Normalize") << QRect(344, 561, 103, 20) << none << 0
-                     << true << true << V12 << 0
+  row("PushButton4") << S("check box") << S("Normalize") << QRect(344, 561, 103, 20) << none << 0 << true << true << V12
+                     << 0
                      << tip("Normalize",
                             "Normalize to -0.001dB. This is a non-destructive option, your "
                             "session-data on disk will not be changed...");
-  row("PushButton1") << S("push button") << S("Open") << QRect(600, 14, 75, 22) << none << -1 << true
-                     << true << V12 << 0
+  row("PushButton1") << S("push button") << S("Open") << QRect(600, 14, 75, 22) << none << -1 << true << true << V12
+                     << 0
                      << tip("Open Session File",
                             "Open a session file in WAV/AIFF-Format (uncompressed 8, 16 and 24 Bit "
                             "with 1 or 2 channels are supported). \nPlease remember: Sessions are "
@@ -453,20 +441,19 @@ void MainWindowLayoutTest::focusOrder() {
   // the canvas takes no focus), then the rest by their stored index, so the
   // sliders follow creation order, not their rows.
   const QStringList expected = {
-      QStringLiteral("EditField1"),  QStringLiteral("PushButton1"),   QStringLiteral("ScrollBar1"),
-      QStringLiteral("PushButton2"), QStringLiteral("Slider1"),       QStringLiteral("Slider2"),
-      QStringLiteral("Slider3"),     QStringLiteral("PushButton3"),   QStringLiteral("Slider4"),
-      QStringLiteral("Slider5"),     QStringLiteral("CheckBox2"),     QStringLiteral("EditField2"),
-      QStringLiteral("EditField3"),  QStringLiteral("CheckBox1"),     QStringLiteral("PushButton5"),
-      QStringLiteral("Slider6"),     QStringLiteral("CheckBox3"),     QStringLiteral("CheckBox4"),
-      QStringLiteral("PushButton7"), QStringLiteral("PushButton8"),   QStringLiteral("btnToLoopmere"),
-      QStringLiteral("PushButton9"), QStringLiteral("btn24To16Bit"),  QStringLiteral("btnStereoToMono"),
+      QStringLiteral("EditField1"),  QStringLiteral("PushButton1"),  QStringLiteral("ScrollBar1"),
+      QStringLiteral("PushButton2"), QStringLiteral("Slider1"),      QStringLiteral("Slider2"),
+      QStringLiteral("Slider3"),     QStringLiteral("PushButton3"),  QStringLiteral("Slider4"),
+      QStringLiteral("Slider5"),     QStringLiteral("CheckBox2"),    QStringLiteral("EditField2"),
+      QStringLiteral("EditField3"),  QStringLiteral("CheckBox1"),    QStringLiteral("PushButton5"),
+      QStringLiteral("Slider6"),     QStringLiteral("CheckBox3"),    QStringLiteral("CheckBox4"),
+      QStringLiteral("PushButton7"), QStringLiteral("PushButton8"),  QStringLiteral("btnToLoopmere"),
+      QStringLiteral("PushButton9"), QStringLiteral("btn24To16Bit"), QStringLiteral("btnStereoToMono"),
       QStringLiteral("PushButton4")};
   QStringList chain;
   QWidget* w = window.EditField1;
   do {
-    if (w->focusPolicy() & Qt::TabFocus && kCreationOrder.contains(w->objectName()))
-      chain << w->objectName();
+    if (w->focusPolicy() & Qt::TabFocus && kCreationOrder.contains(w->objectName())) chain << w->objectName();
     w = w->nextInFocusChain();
   } while (w != window.EditField1 && chain.size() <= expected.size());
   QCOMPARE(chain, expected);
@@ -486,17 +473,15 @@ void MainWindowLayoutTest::captionsFit() {
     if (!place) QFAIL(qPrintable(w->objectName() + QStringLiteral(": caption of an unknown kind")));
     const QRect room = *place;
     const int needed = fm.horizontalAdvance(text);
-    QVERIFY2(needed <= room.width(),
-             qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4 (font %5)")
-                            .arg(w->objectName(), text)
-                            .arg(needed)
-                            .arg(room.width())
-                            .arg(QFontInfo(w->font()).family())));
-    QVERIFY2(fm.height() <= room.height(),
-             qPrintable(QStringLiteral("%1: text %2 px high, room %3")
-                            .arg(w->objectName())
-                            .arg(fm.height())
-                            .arg(room.height())));
+    QVERIFY2(needed <= room.width(), qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4 (font %5)")
+                                                    .arg(w->objectName(), text)
+                                                    .arg(needed)
+                                                    .arg(room.width())
+                                                    .arg(QFontInfo(w->font()).family())));
+    QVERIFY2(
+        fm.height() <= room.height(),
+        qPrintable(
+            QStringLiteral("%1: text %2 px high, room %3").arg(w->objectName()).arg(fm.height()).arg(room.height())));
     ++checkedCaptions;
   }
   QCOMPARE(checkedCaptions, 24);  // a group box, 8 labels with text, 8 push buttons, 7 check boxes
@@ -509,8 +494,7 @@ class RecordingWindow : public MainWindow {
   int paints = 0;
 
   void record(const char* handler, QWidget* control, const QString& args = QString()) {
-    calls << QString::fromUtf8(handler) + QLatin1Char('(') + control->objectName() + args +
-                 QLatin1Char(')');
+    calls << QString::fromUtf8(handler) + QLatin1Char('(') + control->objectName() + args + QLatin1Char(')');
   }
   void ScrollBar1_ValueChanged(QScrollBar* c) override { record("ScrollBar1_ValueChanged", c); }
   bool Canvas1_MouseDown(km::WaveformCanvas* c, int x, int y) override {
@@ -564,8 +548,8 @@ void MainWindowLayoutTest::bindings() {
   window.paints = 0;
   window.Canvas1->repaint();
   QCOMPARE(window.paints, 1);
-  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), window.Canvas1->mapToGlobal(QPointF(30, 40)),
-                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), window.Canvas1->mapToGlobal(QPointF(30, 40)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(window.Canvas1, &move);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(window.Canvas1, &leave);
@@ -635,15 +619,13 @@ void MainWindowLayoutTest::bindings() {
   window.PushButton4->setChecked(false);
   QVERIFY(window.calls.isEmpty());
   // Moves with a button held are no hover moves.
-  QMouseEvent drag(QEvent::MouseMove, QPointF(5, 5), window.Canvas1->mapToGlobal(QPointF(5, 5)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent drag(QEvent::MouseMove, QPointF(5, 5), window.Canvas1->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.Canvas1, &drag);
   QVERIFY(window.calls.isEmpty());
 }
 
 // The single main window runs its opening sequence, which needs the
 // application object: made here the way the program makes it.
-int main(int argc, char** argv) {
-  return km::test::windowTestMain<MainWindowLayoutTest>(argc, argv);
-}
+int main(int argc, char** argv) { return km::test::windowTestMain<MainWindowLayoutTest>(argc, argv); }
 #include "MainWindowLayoutTest.moc"

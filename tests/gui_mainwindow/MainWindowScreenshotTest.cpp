@@ -78,9 +78,8 @@ void MainWindowScreenshotTest::everyControlShown() {
   window.ProgressBar1->setVisible(true);
   window.PushButton5->setVisible(true);
   window.CheckBox1->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{window.EditField2, window.EditField3,
-                                                    window.StaticText6, window.StaticText7,
-                                                    window.BevelButton1})
+  for (QWidget* w : std::initializer_list<QWidget*>{window.EditField2, window.EditField3, window.StaticText6,
+                                                    window.StaticText7, window.BevelButton1})
     w->setEnabled(true);
   window.EditField3->setText(QStringLiteral("15"));
   window.EditField2->setText(QStringLiteral("2000"));

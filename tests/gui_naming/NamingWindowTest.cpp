@@ -99,10 +99,8 @@ void answerMessageBoxes(QStringList* texts) {
     if (!box || (!texts->isEmpty() && texts->constLast() == box->text())) return;
     *texts << box->text();
     const bool last = box->objectName() == QLatin1String("namesFileMessage");
-    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
-      yes->click();
-    else
-      box->accept();
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+    else box->accept();
     if (last) {
       timer->stop();  // deleted only once the event loop gets back to where it was made
       timer->deleteLater();
@@ -250,7 +248,7 @@ void NamingWindowTest::keysAndTabOrder() {
   QCOMPARE(w.EditField1->text(), QStringLiteral("c3"));
   QVERIFY(km::dlgSampleCDIsOpen());  // Return in the text area closes nothing either
   // Tab moves on instead of typing a tab, along the order of creation.
-  const QWidget* order[] = {w.EditField2, w.PushButton1, w.PushButton2, w.PushButton3,
+  const QWidget* order[] = {w.EditField2,  w.PushButton1, w.PushButton2, w.PushButton3,
                             w.PushButton4, w.PushButton5, w.PushButton6, w.EditField1};
   w.EditField1->setFocus();
   for (const QWidget* next : order) {
@@ -309,9 +307,9 @@ void NamingWindowTest::unsafeWordsStayInTheSessionFolder() {
   typeInto(w, QStringLiteral("../up .hidden a\\b"));
   QVERIFY(mainWindow().namesInUse());
   w.PushButton1->click();
-  QCOMPARE(writeRegions(), (QStringList{QStringLiteral("session_001__._up.wav"),
-                                        QStringLiteral("session_002__hidden.wav"),
-                                        QStringLiteral("session_003_a_b.wav")}));
+  QCOMPARE(writeRegions(),
+           (QStringList{QStringLiteral("session_001__._up.wav"), QStringLiteral("session_002__hidden.wav"),
+                        QStringLiteral("session_003_a_b.wav")}));
   // Nothing was made beside them: no sub-folder, no file elsewhere.
   QVERIFY(QDir(dir_.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -381,7 +379,9 @@ void NamingWindowTest::namesFileThroughTheDialogs() {
   const QString saved = QDir(dir_.path()).filePath(QStringLiteral("Names.txt"));
   answerFileDialog(saved, true);
   w.PushButton4->click();
-  QCOMPARE(fileBytes(saved), QByteArray(" caf\xE9 \x80" "1 c3\xA0" "d3 "));
+  QCOMPARE(fileBytes(saved), QByteArray(" caf\xE9 \x80"
+                                        "1 c3\xA0"
+                                        "d3 "));
 
   // A file with CR LF line ends, the undefined bytes and a UTF-8 letter loads
   // as it is and saves back to the same bytes.
@@ -504,7 +504,8 @@ void NamingWindowTest::aLongFileNameIsShortenedInTheMessage() {
   QVERIFY(box);
   const QString text = box->text();
   QVERIFY2(text.startsWith(QStringLiteral("Sorry, could not write session_001_aaaa")), qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("aaaa\u2026aaaa")) && text.endsWith(QStringLiteral("aaaa.wav")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("aaaa\u2026aaaa")) && text.endsWith(QStringLiteral("aaaa.wav")),
+           qPrintable(text));
   QVERIFY(text.size() < 100);
   QVERIFY(box->sizeHint().width() <= box->screen()->availableGeometry().width());
   box->close();
@@ -601,7 +602,9 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
   // by a fixed seed.
   QString text;
   for (int i = 0; i < 2500; ++i)
-    text += QStringLiteral("n%1").arg(i) + (i % 700 == 699 ? QStringLiteral("\r\n") : i % 900 == 899 ? QStringLiteral("\n") : QStringLiteral(" "));
+    text += QStringLiteral("n%1").arg(i) + (i % 700 == 699   ? QStringLiteral("\r\n")
+                                            : i % 900 == 899 ? QStringLiteral("\n")
+                                                             : QStringLiteral(" "));
   area->setText(text);
   // What the editor shows, every break read as held: a break marked as a
   // blank is a blank, any other a line end.
@@ -676,8 +679,6 @@ void NamingWindowTest::openKeepsTheTopOnTheScreen() {
   QCOMPARE(w.frameGeometry().top(), usableTop + 30);
 }
 
-int main(int argc, char** argv) {
-  return km::test::windowTestMain<NamingWindowTest>(argc, argv);
-}
+int main(int argc, char** argv) { return km::test::windowTestMain<NamingWindowTest>(argc, argv); }
 
 #include "NamingWindowTest.moc"

@@ -90,23 +90,22 @@ class PreviewDesktopTest : public QObject {
     QTest::addColumn<int>("before");
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QList<int>>("selected");
-    QTest::newRow("canvas clicked after a slider") << QStringLiteral("canvas after slider") << 0
-                                                   << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
-                                                   << QList<int>{3, 4, 3};
+    QTest::newRow("canvas clicked after a slider")
+        << QStringLiteral("canvas after slider") << 0 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
+        << QList<int>{3, 4, 3};
     QTest::newRow("zoom start activated") << QStringLiteral("zoom start") << 0
-                                          << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
-                                          << QList<int>{1, 2, 1};
-    QTest::newRow("zoom start, its slider clicked") << QStringLiteral("zoom start slider") << 2
-                                                    << QList<int>{Qt::Key_Right, Qt::Key_Up} << QList<int>{3, 2};
+                                          << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << QList<int>{1, 2, 1};
+    QTest::newRow("zoom start, its slider clicked")
+        << QStringLiteral("zoom start slider") << 2 << QList<int>{Qt::Key_Right, Qt::Key_Up} << QList<int>{3, 2};
     QTest::newRow("preview list activated, nothing selected")
         << QStringLiteral("preview") << 0 << QList<int>{Qt::Key_Down, Qt::Key_Down} << QList<int>{1, 2};
     QTest::newRow("preview list activated after a reload")
         << QStringLiteral("preview after reload") << 0 << QList<int>{Qt::Key_Down} << QList<int>{1};
-    QTest::newRow("naming window button") << QStringLiteral("naming button") << 2
-                                          << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}
-                                          << QList<int>{2, 2, 2};
-    QTest::newRow("about window button") << QStringLiteral("about button") << 2
-                                         << QList<int>{Qt::Key_Right, Qt::Key_Up} << QList<int>{2, 2};
+    QTest::newRow("naming window button")
+        << QStringLiteral("naming button") << 2 << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}
+        << QList<int>{2, 2, 2};
+    QTest::newRow("about window button") << QStringLiteral("about button") << 2 << QList<int>{Qt::Key_Right, Qt::Key_Up}
+                                         << QList<int>{2, 2};
   }
   void keysGoWhereTheFocusIs() {
     QFETCH(QString, where);
@@ -200,10 +199,8 @@ class PreviewDesktopTest : public QObject {
     QTRY_COMPARE(f.w.pos(), pos);
     QVERIFY(km::test::pressPreview(f.w));
     for (QWidget* w : {static_cast<QWidget*>(preview()), static_cast<QWidget*>(zoomStart())})
-      QVERIFY2(area.contains(frameOf(w)), qPrintable(QStringLiteral("%1 at %2,%3")
-                                                         .arg(w->windowTitle())
-                                                         .arg(w->x())
-                                                         .arg(w->y())));
+      QVERIFY2(area.contains(frameOf(w)),
+               qPrintable(QStringLiteral("%1 at %2,%3").arg(w->windowTitle()).arg(w->x()).arg(w->y())));
     QCOMPARE(preview()->size(), QSize(230, 389));
     QCOMPARE(zoomStart()->size(), QSize(230, 200));
     if (offsetsFit) {
@@ -279,8 +276,8 @@ class PreviewDesktopTest : public QObject {
     preview()->CheckBox1->setChecked(false);
     km::test::clickRow(1);
     const QImage drawn = f.w.ws.ZoomImage;
-    const QImage nothing = km::zoomStartPicture(drawn.width(), drawn.height(), f.w.session, 0, 0,
-                                                zoomStart()->Slider1->value());
+    const QImage nothing =
+        km::zoomStartPicture(drawn.width(), drawn.height(), f.w.session, 0, 0, zoomStart()->Slider1->value());
     QVERIFY(drawn != nothing);
     f.w.regions.endpunkte[2] = f.w.regions.startpunkte[2];
     QVERIFY(f.w.mapSelectedRegion().empty());

@@ -277,7 +277,8 @@ class PreviewTest : public QObject {
     km::test::clickRow(2);
     QVERIFY(preview()->kartoffelpuffer);  // Autoplay played it
     QListWidget* list = preview()->ListBox1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(2)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(2)).center());
     QCOMPARE(list->count(), 5);
     QCOMPARE(preview()->selectedRow(), -1);
     QCOMPARE(f.w.selecteditemnumber, int64_t{0});
@@ -351,9 +352,9 @@ class PreviewTest : public QObject {
     struct Step {
       Qt::Key key;
       int64_t selected;
-    } steps[] = {{Qt::Key_Up, 1},    {Qt::Key_Left, 1}, {Qt::Key_Down, 2}, {Qt::Key_Right, 3}, {Qt::Key_Down, 4},
-                 {Qt::Key_Down, 5},  {Qt::Key_Down, 5}, {Qt::Key_Right, 5}, {Qt::Key_A, 5},    {Qt::Key_Up, 4},
-                 {Qt::Key_Left, 3}};
+    } steps[] = {{Qt::Key_Up, 1},   {Qt::Key_Left, 1}, {Qt::Key_Down, 2}, {Qt::Key_Right, 3},
+                 {Qt::Key_Down, 4}, {Qt::Key_Down, 5}, {Qt::Key_Down, 5}, {Qt::Key_Right, 5},
+                 {Qt::Key_A, 5},    {Qt::Key_Up, 4},   {Qt::Key_Left, 3}};
     for (const Step& s : steps) {
       QTest::keyClick(target(), s.key);
       QCOMPARE(f.w.selecteditemnumber, s.selected);
@@ -473,11 +474,11 @@ class PreviewTest : public QObject {
     p->resize(230 + dw, 389 + dh);
     QTRY_VERIFY(!p->win1IsResizing);
     const std::pair<QWidget*, QRect> expected[] = {
-        {p->ListBox1, {9, 179 + dh, 89, 173}},        {p->GroupBox1, {9, 2, 212 + dw, 171 + dh}},
+        {p->ListBox1, {9, 179 + dh, 89, 173}},           {p->GroupBox1, {9, 2, 212 + dw, 171 + dh}},
         {p->StaticText1, {108, 179 + dh, 110 + dw, 15}}, {p->EditField1, {108, 197 + dh, 113 + dw, 22}},
         {p->StaticText2, {108, 272 + dh, 113 + dw, 56}}, {p->CheckBox1, {9, 359 + dh, 94, 22}},
-        {p->PushButton2, {108, 359 + dh, 52, 22}},     {p->PushButton1, {169, 359 + dh, 50, 22}},
-        {p->PushButton3, {108, 331 + dh, 110, 22}},    {p->StaticText3, {108, 225 + dh, 110 + dw, 15}},
+        {p->PushButton2, {108, 359 + dh, 52, 22}},       {p->PushButton1, {169, 359 + dh, 50, 22}},
+        {p->PushButton3, {108, 331 + dh, 110, 22}},      {p->StaticText3, {108, 225 + dh, 110 + dw, 15}},
         {p->EditField2, {108, 243 + dh, 113 + dw, 22}},
     };
     for (const auto& [control, rect] : expected) QCOMPARE(control->geometry(), rect);
@@ -617,7 +618,8 @@ class PreviewTest : public QObject {
     answerSaveDialog(QString());
     preview()->PushButton3->click();
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file() || e.is_symlink();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      files += e.is_regular_file() || e.is_symlink();
     QCOMPARE(files, 2);
 
     // The session file, directly and through a link: refused with a message.

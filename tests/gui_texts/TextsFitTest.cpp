@@ -26,9 +26,7 @@ class TextsFitTest : public QObject {
   std::string stereo24_;
 
  private Q_SLOTS:
-  void initTestCase() {
-    stereo24_ = dir_.write("take.wav", km::test::sessionWav(24, 2, km::test::standardNotes()));
-  }
+  void initTestCase() { stereo24_ = dir_.write("take.wav", km::test::sessionWav(24, 2, km::test::standardNotes())); }
 
   void everyTextFits_data() {
     QTest::addColumn<QString>("window");

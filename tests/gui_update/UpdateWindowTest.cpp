@@ -46,7 +46,8 @@ QString entry(const QString& app, const QString& version, const QString& site = 
 }
 
 QByteArray scrambled(const QString& plain) {
-  const auto r = km::scrambler::Convert(plain.toStdU32String(), true, km::AppInstance().MakerSiteURL().toStdU32String());
+  const auto r =
+      km::scrambler::Convert(plain.toStdU32String(), true, km::AppInstance().MakerSiteURL().toStdU32String());
   return r.refused ? QByteArray() : QString::fromStdU32String(r.text).toUtf8();
 }
 
@@ -125,8 +126,8 @@ void UpdateWindowTest::initTestCase() {
   publish(QStringLiteral("garbled"), QByteArray("\x01\x02\xff\xfe binary \x80\x81", 16));
   // A text that would offer a newer version, padded to 1 MiB exactly and to 2 MiB.
   const QByteArray offer = scrambled(newer);
-  for (const auto& [name, size] : {std::pair{QStringLiteral("exact1mib"), qint64(1) << 20},
-                                   std::pair{QStringLiteral("big"), qint64(2) << 20}}) {
+  for (const auto& [name, size] :
+       {std::pair{QStringLiteral("exact1mib"), qint64(1) << 20}, std::pair{QStringLiteral("big"), qint64(2) << 20}}) {
     QByteArray padded = scrambled(newer + QString(size - offer.size(), QLatin1Char(' ')));
     QCOMPARE(padded.size(), size);
     publish(name, padded);
@@ -160,7 +161,8 @@ void UpdateWindowTest::design() {
   QCOMPARE(w.lblInfoBoldLine()->text(), QStringLiteral("Please wait a moment."));
   QCOMPARE(w.txtDisplayReleaseNotes()->toPlainText(),
            QStringLiteral("Please wait a moment. Information on any available updates is currently being "
-                          "downloaded...\n\n") + kNeedConnection);
+                          "downloaded...\n\n") +
+               kNeedConnection);
   QVERIFY(w.lblInfoWithVersionNumbers()->text().isEmpty() && w.lblReleaseNotes()->text().isEmpty());
   QVERIFY(!w.btnDownloadUpdate()->isEnabled() && !w.btnGotoProductWebsite()->isEnabled());
   QCOMPARE(w.btnAskMeLater()->text(), QStringLiteral("Close"));
@@ -201,13 +203,13 @@ void UpdateWindowTest::outcomes_data() {
   QTest::newRow("older version") << url(QStringLiteral("files/older")) << latest << 0 << false;
   QTest::newRow("no entry of this program") << url(QStringLiteral("files/other")) << kNotAvailable << 0 << false;
   QTest::newRow("404") << url(QStringLiteral("files/missing")) << kNotAvailable << 0 << false;
-  QTest::newRow("404 with this version's entry") << url(QStringLiteral("status/404/same")) << kNotAvailable << 0
-                                                 << false;
+  QTest::newRow("404 with this version's entry")
+      << url(QStringLiteral("status/404/same")) << kNotAvailable << 0 << false;
   QTest::newRow("garbled body") << url(QStringLiteral("files/garbled")) << kNotAvailable << 1 << false;
   QTest::newRow("server that never answers") << url(QStringLiteral("silent")) << kNotAvailable << 0 << true;
   QTest::newRow("a byte every half second") << url(QStringLiteral("trickle")) << kNotAvailable << 0 << true;
-  QTest::newRow("certificate of another CA") << url(QStringLiteral("files/falling"), false) << kNotAvailable << 0
-                                             << false;
+  QTest::newRow("certificate of another CA")
+      << url(QStringLiteral("files/falling"), false) << kNotAvailable << 0 << false;
   QTest::newRow("body of exactly 1 MiB") << url(QStringLiteral("files/exact1mib")) << newer << 0 << false;
   QTest::newRow("body of 2 MiB") << url(QStringLiteral("files/big")) << kNotAvailable << 0 << false;
   QTest::newRow("body of 2 MiB, no length given") << url(QStringLiteral("stream/big")) << kNotAvailable << 0 << false;
@@ -248,8 +250,9 @@ void UpdateWindowTest::newerVersion() {
   QCOMPARE(w.lblReleaseNotes()->text(), QStringLiteral("Release Notes:"));
   QCOMPARE(w.lblInfoWithVersionNumbers()->text(),
            QStringLiteral("Kerfmill 1.9.95 is now available - you have 1.9.81. Would you like to download it now?"));
-  const QString notes = QStringLiteral("Kerfmill 1.9.95\n") + hyphens() + QStringLiteral("\nNinety-five.\nSecond line.\n\n") +
-                        QStringLiteral("Kerfmill 1.9.90\n") + hyphens() + QStringLiteral("\nNinety.\n\n") +
+  const QString notes = QStringLiteral("Kerfmill 1.9.95\n") + hyphens() +
+                        QStringLiteral("\nNinety-five.\nSecond line.\n\n") + QStringLiteral("Kerfmill 1.9.90\n") +
+                        hyphens() + QStringLiteral("\nNinety.\n\n") +
                         QStringLiteral("\n\nProduct Website: /site-95/\nDownload URL: /get/1.9.95.zip\n");
   QCOMPARE(w.txtDisplayReleaseNotes()->toPlainText(), notes);
   QVERIFY(w.btnDownloadUpdate()->isEnabled());
@@ -402,8 +405,6 @@ void UpdateWindowTest::menuItemRunsTheCheck() {
                                static_cast<qsizetype>(km::scrambler::kDefaultMakerSiteURL.size())));
 }
 
-int main(int argc, char** argv) {
-  return km::test::windowTestMain<UpdateWindowTest>(argc, argv);
-}
+int main(int argc, char** argv) { return km::test::windowTestMain<UpdateWindowTest>(argc, argv); }
 
 #include "UpdateWindowTest.moc"

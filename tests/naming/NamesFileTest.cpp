@@ -35,8 +35,14 @@ TEST(NamesFile, FileAndTextRoundTripByteForByte) {
   const RoundTrip cases[] = {
       {"three words, no line end", {'c', '3', ' ', 'c', '#', '3', ' ', 'd', '3'}, "c3 c#3 d3"},
       {"e acute is E9", {'c', 'a', 'f', 0xE9}, "caf\xC3\xA9"},
-      {"80 is the euro sign", {0x80, '1'}, "\xE2\x82\xAC" "1"},
-      {"a no-break space stays one", {'c', '3', 0xA0, 'd', '3'}, "c3\xC2\xA0" "d3"},
+      {"80 is the euro sign",
+       {0x80, '1'},
+       "\xE2\x82\xAC"
+       "1"},
+      {"a no-break space stays one",
+       {'c', '3', 0xA0, 'd', '3'},
+       "c3\xC2\xA0"
+       "d3"},
       {"a line break inside", {'c', '3', '\n', 'd', '3'}, "c3\nd3"},
       {"CR LF stays CR LF", {'c', '3', '\r', '\n', 'd', '3', '\r', '\n'}, "c3\r\nd3\r\n"},
       {"blanks at both ends are kept", {' ', 'c', '3', ' '}, " c3 "},
@@ -77,16 +83,18 @@ TEST(NamesFile, Utf8FileReadsAsWindows1252) {
 }
 
 TEST(NamesFile, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(encodeWindows1252("c3 \xE2\x99\xAA d3"), "c3 ? d3");              // a music note
-  EXPECT_EQ(encodeWindows1252("\xE6\x97\xA5\xE6\x9C\xAC"), "??");             // two CJK characters
-  EXPECT_EQ(encodeWindows1252("\xF0\x9F\x8E\xB9"), "?");                      // outside the BMP
-  EXPECT_EQ(encodeWindows1252("\xC2\x80"), "?");                              // U+0080 is no 1252 character
-  EXPECT_EQ(encodeWindows1252("\xE2\x82\xAC\xC5\x93"), "\x80\x9C");           // euro, oe
+  EXPECT_EQ(encodeWindows1252("c3 \xE2\x99\xAA d3"), "c3 ? d3");     // a music note
+  EXPECT_EQ(encodeWindows1252("\xE6\x97\xA5\xE6\x9C\xAC"), "??");    // two CJK characters
+  EXPECT_EQ(encodeWindows1252("\xF0\x9F\x8E\xB9"), "?");             // outside the BMP
+  EXPECT_EQ(encodeWindows1252("\xC2\x80"), "?");                     // U+0080 is no 1252 character
+  EXPECT_EQ(encodeWindows1252("\xE2\x82\xAC\xC5\x93"), "\x80\x9C");  // euro, oe
   // Malformed UTF-8: one "?" per byte that does not belong to a character.
-  EXPECT_EQ(encodeWindows1252("a\xFF" "b"), "a?b");
-  EXPECT_EQ(encodeWindows1252("\xC3"), "?");                                  // cut off
-  EXPECT_EQ(encodeWindows1252("\xC0\xA9"), "??");                             // overlong
-  EXPECT_EQ(encodeWindows1252("\xED\xA0\x80"), "???");                        // a surrogate
+  EXPECT_EQ(encodeWindows1252("a\xFF"
+                              "b"),
+            "a?b");
+  EXPECT_EQ(encodeWindows1252("\xC3"), "?");            // cut off
+  EXPECT_EQ(encodeWindows1252("\xC0\xA9"), "??");       // overlong
+  EXPECT_EQ(encodeWindows1252("\xED\xA0\x80"), "???");  // a surrogate
 }
 
 TEST(NamesFile, SavingReplacesTheFileAndLeavesNothingElse) {

@@ -34,8 +34,13 @@ TEST(ByteBuffer, TypedReadsInBothByteOrders) {
 }
 
 TEST(ByteBuffer, StoresRoundTripInBothOrders) {
-  struct Case { int32_t v24; uint16_t v16; uint32_t v32; };
-  const Case cases[] = {{0, 0, 0}, {-8388608, 0x8000, 0x80000000u}, {8388607, 0x7FFF, 0xFFFFFFFFu}, {-1, 1, 0x01020304u}};
+  struct Case {
+    int32_t v24;
+    uint16_t v16;
+    uint32_t v32;
+  };
+  const Case cases[] = {
+      {0, 0, 0}, {-8388608, 0x8000, 0x80000000u}, {8388607, 0x7FFF, 0xFFFFFFFFu}, {-1, 1, 0x01020304u}};
   for (ByteOrder order : {ByteOrder::Little, ByteOrder::Big}) {
     for (const auto& c : cases) {
       ByteBuffer b(9);
@@ -109,9 +114,7 @@ TEST(ByteBuffer, ImpossibleSizeIsRefused) {
 // place, are untouched, and an error the pool holds stays for wait().
 TEST(ByteBufferParallel, ReleasingALargeBufferLeavesTheOthersIntact) {
   const int64_t large = (int64_t(80) << 20) + 12345;
-  auto fill = [](ByteBuffer& b, uint8_t v) {
-    std::memset(b.data(), v, static_cast<size_t>(b.size()));
-  };
+  auto fill = [](ByteBuffer& b, uint8_t v) { std::memset(b.data(), v, static_cast<size_t>(b.size())); };
   auto holds = [](const ByteBuffer& b, uint8_t v) {
     for (int64_t at : {int64_t(0), int64_t(1), b.size() / 2, b.size() - 2, b.size() - 1})
       if (b.u8(at) != v) return false;

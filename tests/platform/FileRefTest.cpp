@@ -14,7 +14,11 @@ TEST(FileRef, KindsOfPlaces) {
   std::string fifo = dir.file("pipe.wav");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-  struct Case { std::string path; bool exists, regular, folder, readable; int64_t length; };
+  struct Case {
+    std::string path;
+    bool exists, regular, folder, readable;
+    int64_t length;
+  };
   const Case cases[] = {
       {file, true, true, false, true, 5},
       {dir.path(), true, false, true, true, 0},
@@ -33,7 +37,11 @@ TEST(FileRef, KindsOfPlaces) {
 }
 
 TEST(FileRef, NameAndParent) {
-  struct Case { const char* path; const char* name; const char* parent; };
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* parent;
+  };
   const Case cases[] = {
       {"/home/me/take 1.wav", "take 1.wav", "/home/me"},
       {"/take.wav", "take.wav", "/"},

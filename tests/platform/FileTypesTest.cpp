@@ -43,7 +43,11 @@ TEST_F(FileTypesTest, RecordFields) {
 }
 
 TEST_F(FileTypesTest, DropCheckByExtensionInAnyCase) {
-  struct Case { const char* names; const char* file; bool accepted; };
+  struct Case {
+    const char* names;
+    const char* file;
+    bool accepted;
+  };
   const Case cases[] = {
       {"wavefiles", "/a/take.wav", true},
       {"wavefiles", "/a/TAKE.WAV", true},

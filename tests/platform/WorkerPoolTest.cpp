@@ -41,10 +41,13 @@ class EnvGuard {
 TEST(WorkerPoolSetting, ThreadCountFromTheEnvironment) {
   const int processors = static_cast<int>(std::thread::hardware_concurrency());
   const int byDefault = processors < 1 ? 1 : processors > 8 ? 8 : processors;
-  struct Case { const char* value; int expected; };
+  struct Case {
+    const char* value;
+    int expected;
+  };
   const Case cases[] = {
-      {nullptr, byDefault}, {"", byDefault}, {"1", 1}, {"3", 3}, {"8", 8}, {"64", 8},
-      {"0", byDefault}, {"-2", byDefault}, {"four", byDefault}, {"2x", byDefault},
+      {nullptr, byDefault}, {"", byDefault},     {"1", 1},          {"3", 3}, {"8", 8}, {"64", 8}, {"0", byDefault},
+      {"-2", byDefault},    {"four", byDefault}, {"2x", byDefault},
   };
   for (const Case& c : cases) {
     EnvGuard env(c.value);
@@ -88,7 +91,8 @@ TEST(WorkerPoolParallel, NoMoreTasksUnderWayThanThreads) {
       pool.run([&] {
         const int now = running.fetch_add(1) + 1;
         int seen = most.load();
-        while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         running.fetch_sub(1);
       });

@@ -58,9 +58,7 @@ struct Overview {
     r.startpunkte.push_back(s);
     r.endpunkte.push_back(e);
   }
-  QImage draw(int w, int h, int64_t selected = 1) const {
-    return km::regionPicture(w, h, b, r, selected, kG, kHm);
-  }
+  QImage draw(int w, int h, int64_t selected = 1) const { return km::regionPicture(w, h, b, r, selected, kG, kHm); }
 };
 
 }  // namespace
@@ -277,9 +275,8 @@ TEST(ZoomStart, GainBelowTwoCountsAsTwo) {
 
 TEST(PreviewTexts, SizeTextThresholds) {
   const std::pair<int64_t, const char*> cases[] = {
-      {0, "0 Bytes"},           {2047, "2047 Bytes"},          {-4, "-4 Bytes"},
-      {2048, "2.00 kBytes"},    {3000, "2.93 kBytes"},         {2097151, "2048.00 kBytes"},
-      {2097152, "2.00 MBytes"}, {1073741824, "1024.00 MBytes"}};
+      {0, "0 Bytes"},        {2047, "2047 Bytes"},        {-4, "-4 Bytes"},         {2048, "2.00 kBytes"},
+      {3000, "2.93 kBytes"}, {2097151, "2048.00 kBytes"}, {2097152, "2.00 MBytes"}, {1073741824, "1024.00 MBytes"}};
   for (const auto& [bytes, text] : cases) EXPECT_EQ(km::sizeText(bytes).toStdString(), text) << bytes;
   EXPECT_EQ(km::positionText({1000, 5096}).toStdString(), "Start: 1000 Bytes\nEnd: 4.98 kBytes\nLength: 4.00 kBytes");
 }
@@ -294,7 +291,7 @@ TEST(PreviewTexts, DisplayedRegionName) {
   } cases[] = {
       {"take.wav", 7, false, "", "take_007.wav"},
       {"take.wav", 7, true, "a b c d e f b3", "take_007_b3.wav"},
-      {"take.wav", 7, true, "a b c d e f  g", "take_007_.wav"},  // word 7 is empty
+      {"take.wav", 7, true, "a b c d e f  g", "take_007_.wav"},                    // word 7 is empty
       {"take.wav", 2, true, "a x/../../../evil", "take_002_x_.._.._.._evil.wav"},  // stays in the folder
       {"take.wav", 1, true, ".hidden b", "take_001__hidden.wav"},
       {"take.wav", 1000, false, "", "take_1000.wav"},

@@ -51,7 +51,9 @@ struct AiffCase {
 
 class AiffReader : public ReaderHarness {};
 
-Rate withExponent(uint16_t signAndExponent) { return {uint8_t(signAndExponent >> 8), uint8_t(signAndExponent), 0x80, 0, 0, 0, 0, 0, 0, 0}; }
+Rate withExponent(uint16_t signAndExponent) {
+  return {uint8_t(signAndExponent >> 8), uint8_t(signAndExponent), 0x80, 0, 0, 0, 0, 0, 0, 0};
+}
 
 TEST_F(AiffReader, EdgeCasesOfTheWalkAndTheChecks) {
   const Bytes four = {1, 2, 3, 4};
@@ -61,41 +63,42 @@ TEST_F(AiffReader, EdgeCasesOfTheWalkAndTheChecks) {
   const Rate rate22050half = {0x40, 0x0D, 0xAC, 0x45, 0, 0, 0, 0, 0, 0};
   const AiffCase cases[] = {
       {"plain 16-bit mono", aiffFile({comm16, ssnd4}), E::Loaded, "", 16, 1, 44100, 2, 4},
-      {"form and form type in small letters", aiffFile({comm16, ssnd4}, "form", "aiff"), E::Loaded, "", 16, 1,
-       44100, 2, 4},
+      {"form and form type in small letters", aiffFile({comm16, ssnd4}, "form", "aiff"), E::Loaded, "", 16, 1, 44100, 2,
+       4},
       {"AIFF-C", aiffFile({comm16, ssnd4}, "FORM", "AIFC"), E::Rejected, kNoData, -1, -1, -1, -1, 0},
       {"chunk ids in small letters",
-       aiffFile({aiffChunk("comm", commBody(1, 0, 16, extended(44100))), aiffChunk("ssnd", Bytes(12, 0))}),
-       E::Loaded, "", 16, 1, 44100, 2, 4},
+       aiffFile({aiffChunk("comm", commBody(1, 0, 16, extended(44100))), aiffChunk("ssnd", Bytes(12, 0))}), E::Loaded,
+       "", 16, 1, 44100, 2, 4},
       {"odd chunk and its pad byte first", aiffFile({aiffChunk("NAME", {'t', 'a', 'k', 'e', '1'}), comm16, ssnd4}),
        E::Loaded, "", 16, 1, 44100, 2, 4},
       {"SSND before COMM", aiffFile({ssnd4, comm16}), E::Loaded, "", 16, 1, 44100, 2, 4},
       {"the later COMM stands", aiffFile({commChunk(2, 8, 8000), comm16, ssnd4}), E::Loaded, "", 16, 1, 44100, 2, 4},
       {"the later SSND is loaded", aiffFile({comm16, ssndChunk(Bytes(8, 9)), ssnd4}), E::Loaded, "", 16, 1, 44100, 2,
        4},
-      {"20-bit stereo 48000", aiffFile({commChunk(2, 20, 48000), ssndChunk(Bytes(12, 1))}), E::Loaded, "", 24, 2,
-       48000, 6, 12},
+      {"20-bit stereo 48000", aiffFile({commChunk(2, 20, 48000), ssndChunk(Bytes(12, 1))}), E::Loaded, "", 24, 2, 48000,
+       6, 12},
       {"32 bits without SSND", aiffFile({commChunk(1, 32, 44100)}), E::Rejected, kTooWide, 32, 1, 44100, 4, 0},
-      {"25 bits before a good SSND", aiffFile({commChunk(1, 25, 44100), ssnd4}), E::Rejected, kTooWide, 25, 1, 44100,
-       4, 0},
+      {"25 bits before a good SSND", aiffFile({commChunk(1, 25, 44100), ssnd4}), E::Rejected, kTooWide, 25, 1, 44100, 4,
+       0},
       {"12 bits", aiffFile({commChunk(2, 12, 44100), ssnd4}), E::Rejected, kBitDepths, 12, 2, 44100, 4, 0},
       {"SSND size 8: no samples", aiffFile({comm16, ssndChunk({})}), E::Rejected, kNoData, 16, 1, 44100, 2, 0},
       {"SSND size 9: one byte", aiffFile({commChunk(1, 8, 44100), ssndChunk({0x7F})}), E::Loaded, "", 8, 1, 44100, 1,
        1},
-      {"rate 22050.5 truncated", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, rate22050half)), ssnd4}), E::Loaded,
-       "", 16, 1, 22050, 2, 4},
-      {"rate 0", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, Rate{})), ssnd4}), E::Rejected, kNoData, 16, 1, -1,
-       -1, 0},
-      {"rate 0.5", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, withExponent(0x3FFE))), ssnd4}), E::Rejected,
-       kNoData, 16, 1, -1, -1, 0},
+      {"rate 22050.5 truncated", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, rate22050half)), ssnd4}), E::Loaded, "",
+       16, 1, 22050, 2, 4},
+      {"rate 0", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, Rate{})), ssnd4}), E::Rejected, kNoData, 16, 1, -1, -1,
+       0},
+      {"rate 0.5", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, withExponent(0x3FFE))), ssnd4}), E::Rejected, kNoData,
+       16, 1, -1, -1, 0},
       {"rate 2^31", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, withExponent(0x401E))), ssnd4}), E::Rejected,
        kNoData, 16, 1, -1, -1, 0},
       {"negative rate", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, withExponent(0xC00E))), ssnd4}), E::Rejected,
        kNoData, 16, 1, -1, -1, 0},
-      {"rate with all exponent bits set", aiffFile({aiffChunk("COMM", commBody(1, 0, 16, withExponent(0x7FFF))), ssnd4}),
-       E::Rejected, kNoData, 16, 1, -1, -1, 0},
-      {"rate 2^31 - 1", aiffFile({commChunk(1, 8, 2147483647u), ssndChunk({1, 2})}), E::Loaded, "", 8, 1, 2147483647,
-       1, 2},
+      {"rate with all exponent bits set",
+       aiffFile({aiffChunk("COMM", commBody(1, 0, 16, withExponent(0x7FFF))), ssnd4}), E::Rejected, kNoData, 16, 1, -1,
+       -1, 0},
+      {"rate 2^31 - 1", aiffFile({commChunk(1, 8, 2147483647u), ssndChunk({1, 2})}), E::Loaded, "", 8, 1, 2147483647, 1,
+       2},
       {"mono", aiffFile({commChunk(1, 24, 96000), ssndChunk(Bytes(6, 0))}), E::Loaded, "", 24, 1, 96000, 3, 6},
       {"six channels", aiffFile({commChunk(6, 16, 48000), ssndChunk(Bytes(24, 0))}), E::Loaded, "", 16, 6, 48000, 12,
        24},
@@ -112,8 +115,8 @@ TEST_F(AiffReader, EdgeCasesOfTheWalkAndTheChecks) {
        kNoData, 16, 1, 44100, 2, 0},
       {"COMM cut off by the end", aiffFile({ssnd4, ByteWriter().tag("COMM").be32(18).be16(1).take()}), E::Rejected,
        kNoData, 0, 0, -1, -1, 0},
-      {"negative chunk size ends the walk", aiffFile({comm16, aiffChunk("JUNK", {}, 0x80000000u), ssnd4}),
-       E::Rejected, kNoData, 16, 1, 44100, 2, 0},
+      {"negative chunk size ends the walk", aiffFile({comm16, aiffChunk("JUNK", {}, 0x80000000u), ssnd4}), E::Rejected,
+       kNoData, 16, 1, 44100, 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -166,7 +166,8 @@ TEST(Conversions, ProgressEvery700001Elements) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elements);
-    SessionModel m = c.toMono ? session(16, 2, Bytes(size_t(c.elements * f), 0)) : session(24, 1, Bytes(size_t(c.elements * 3), 0));
+    SessionModel m =
+        c.toMono ? session(16, 2, Bytes(size_t(c.elements * f), 0)) : session(24, 1, Bytes(size_t(c.elements * 3), 0));
     RecordingProgress p;
     if (c.toMono) stereotomono(m, p);
     else convert24to16bit(m, p);

@@ -21,7 +21,8 @@ Bytes sampleWav() {
                   wavChunk("data", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
 }
 Bytes sampleAiff() {
-  return aiffFile({aiffChunk("COMT", {0, 0, 1}), commChunk(2, 24, 48000, 2), ssndChunk({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
+  return aiffFile(
+      {aiffChunk("COMT", {0, 0, 1}), commChunk(2, 24, 48000, 2), ssndChunk({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
 }
 
 class HostileFiles : public ReaderHarness {
@@ -70,7 +71,8 @@ TEST_F(HostileFiles, DeclaredSizesFarBeyondTheFile) {
   ASSERT_TRUE(readBytes(aiffFile({commChunk(1, 16, 44100, 0xFFFFFFFFu), ssndChunk(Bytes(10, 1), 0, 0x7FFFFFFF)})).ok);
   EXPECT_EQ(model.bufferSize(), 10);
   // A huge chunk before the data moves the walk past the end of the file.
-  const auto r = readBytes(wavFile({fmtChunk(1, 1, 44100, 16), wavChunk("junk", {}, 0x7FFFFFFE), wavChunk("data", {1, 2})}));
+  const auto r =
+      readBytes(wavFile({fmtChunk(1, 1, 44100, 16), wavChunk("junk", {}, 0x7FFFFFFE), wavChunk("data", {1, 2})}));
   EXPECT_EQ(r.end, SessionReadEnd::Refused);
 }
 

@@ -81,9 +81,9 @@ TEST_F(ParallelRead, SameBufferAndReportsWithEveryThreadCount) {
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
     const Bytes samples = noise(static_cast<size_t>(shape.dataBytes), seed++);
-    const std::string path =
-        shape.aiff ? dir.write("take.aif", test::simpleAiff(shape.channels, 44100, shape.bits, samples))
-                   : dir.write("take.wav", test::simpleWav(shape.channels, 44100, shape.bits, samples));
+    const std::string path = shape.aiff
+                                 ? dir.write("take.aif", test::simpleAiff(shape.channels, 44100, shape.bits, samples))
+                                 : dir.write("take.wav", test::simpleWav(shape.channels, 44100, shape.bits, samples));
     const Outcome one = readWith(1, path, shape);
     ASSERT_TRUE(one.ok);
     if (!shape.aiff && !shape.stereoToMono && !shape.to16Bit) {
@@ -101,7 +101,11 @@ TEST_F(ParallelRead, SameBufferAndReportsWithEveryThreadCount) {
 }
 
 TEST(ParallelNormalize, SameSamplesAndReportsWithEveryThreadCount) {
-  struct Case { int64_t bitDepth; int64_t bytes; double peak; };
+  struct Case {
+    int64_t bitDepth;
+    int64_t bytes;
+    double peak;
+  };
   const Case cases[] = {{16, 3 * 1400002 + 1, 12000}, {24, 3 * 2100003 + 2, 3000000}, {8, 2100004, 90}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bitDepth);

@@ -56,10 +56,10 @@ std::vector<Case> cases() {
   {
     const Bytes f = WavBuilder().fmt(1, 16, 0xFFFE, 48000).finish();
     extensible.assign(f.begin() + 20, f.end());
-    test::put16(extensible, 22);  // extension size
-    test::put16(extensible, 16);  // valid bits
-    test::put32(extensible, 4);   // channel mask
-    test::put16(extensible, 1);   // sub-format: PCM ...
+    test::put16(extensible, 22);                   // extension size
+    test::put16(extensible, 16);                   // valid bits
+    test::put32(extensible, 4);                    // channel mask
+    test::put16(extensible, 1);                    // sub-format: PCM ...
     extensible.resize(extensible.size() + 14, 0);  // ... and the rest of its GUID
   }
   return {
@@ -72,7 +72,8 @@ std::vector<Case> cases() {
       // A trailing partial frame is left out.
       {"partial frame dropped", image(16, 2, 48000, test::concat({s16, Bytes{1, 2, 3}})), true, 2, 48000, 2, s16},
       // A data size larger than the image: what is there plays.
-      {"data size lies", WavBuilder().fmt(1, 16, 1, 48000).chunk("data", s16, 1000000).finish(), true, 1, 48000, 2, s16},
+      {"data size lies", WavBuilder().fmt(1, 16, 1, 48000).chunk("data", s16, 1000000).finish(), true, 1, 48000, 2,
+       s16},
       {"odd chunk before the format, other letter case",
        WavBuilder("riff", "wave").chunk("LIST", {'a', 'b', 'c'}).fmt(1, 16, 1, 8000, "FMT ").data(s16, "DATA").finish(),
        true, 1, 8000, 2, s16},
@@ -94,8 +95,13 @@ std::vector<Case> cases() {
       {"less than a frame", image(24, 2, 48000, Bytes(5, 'x')), false, 0, 0, 0, {}},
       {"short format chunk", WavBuilder().chunk("fmt ", shortFmt).data(s16).finish(), false, 0, 0, 0, {}},
       {"cut inside a chunk header", Bytes(plain.begin(), plain.begin() + 40), false, 0, 0, 0, {}},
-      {"a negative size before the data", WavBuilder().fmt(1, 16, 1, 8000).chunk("junk", {}, 0x80000000).data(s16).finish(),
-       false, 0, 0, 0, {}},
+      {"a negative size before the data",
+       WavBuilder().fmt(1, 16, 1, 8000).chunk("junk", {}, 0x80000000).data(s16).finish(),
+       false,
+       0,
+       0,
+       0,
+       {}},
   };
 }
 

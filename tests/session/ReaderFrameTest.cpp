@@ -36,8 +36,8 @@ TEST_F(ReaderFrame, PlacesThatAreNoSessionFileAreTurnedAwayWithoutAWord) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string unreadable = dir.write("locked.wav", simpleWav(1, 44100, 16, Bytes(4, 1)));
   ::chmod(unreadable.c_str(), 0);
-  std::vector<std::string> paths = {"", dir.file("missing.wav"), dir.path(), fifo, "/dev/null",
-                                    dir.write("empty.wav", {})};
+  std::vector<std::string> paths = {"",          dir.file("missing.wav"),   dir.path(), fifo,
+                                    "/dev/null", dir.write("empty.wav", {})};
   if (::access(unreadable.c_str(), R_OK) != 0) paths.push_back(unreadable);  // root reads everything
   const uint8_t* before = model.dataalsmemoryblock->data();
   for (const auto& path : paths) {

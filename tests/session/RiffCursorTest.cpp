@@ -49,7 +49,8 @@ TEST(RiffCursor, WalksAndEnds) {
   const std::vector<Case> cases = {
       {"odd chunk, its pad byte, an empty chunk",
        WavBuilder().chunk("abc ", {1, 2, 3}).chunk(" FMT", {}).chunk("data", {4, 5}).finish(),
-       {{"abc", 12, 3, 3}, {"fmt", 24, 0, 0}, {"data", 32, 2, 2}}, RiffEnd::Clean},
+       {{"abc", 12, 3, 3}, {"fmt", 24, 0, 0}, {"data", 32, 2, 2}},
+       RiffEnd::Clean},
       {"no chunks at all", WavBuilder().finish(), {}, RiffEnd::Clean},
       {"the last pad byte missing still ends cleanly",
        [] {
@@ -57,17 +58,24 @@ TEST(RiffCursor, WalksAndEnds) {
          b.pop_back();
          return b;
        }(),
-       {{"abcd", 12, 1, 1}}, RiffEnd::Clean},
-      {"three bytes after the last chunk", WavBuilder().chunk("abcd", {1, 2}).raw({'x', 'y', 'z'}).finish(),
-       {{"abcd", 12, 2, 2}}, RiffEnd::CutOffHeader},
+       {{"abcd", 12, 1, 1}},
+       RiffEnd::Clean},
+      {"three bytes after the last chunk",
+       WavBuilder().chunk("abcd", {1, 2}).raw({'x', 'y', 'z'}).finish(),
+       {{"abcd", 12, 2, 2}},
+       RiffEnd::CutOffHeader},
       {"seven bytes of a header", WavBuilder().raw({'d', 'a', 't', 'a', 1, 0, 0}).finish(), {}, RiffEnd::CutOffHeader},
       {"a negative size ends the walk before that chunk",
        WavBuilder().chunk("abcd", {}).chunk("junk", {}, 0x80000000).chunk("data", {1, 1}).finish(),
-       {{"abcd", 12, 0, 0}}, RiffEnd::NegativeSize},
+       {{"abcd", 12, 0, 0}},
+       RiffEnd::NegativeSize},
       {"a size past the end gives what is there, then ends",
-       WavBuilder().chunk("abcd", {}).chunk("LIST", {1, 2}, 100).finish(), {{"abcd", 12, 0, 0}, {"list", 20, 100, 2}},
+       WavBuilder().chunk("abcd", {}).chunk("LIST", {1, 2}, 100).finish(),
+       {{"abcd", 12, 0, 0}, {"list", 20, 100, 2}},
        RiffEnd::Overrun},
-      {"the largest size", WavBuilder().chunk("data", {1}, 0x7FFFFFFF).finish(), {{"data", 12, 0x7FFFFFFF, 2}},
+      {"the largest size",
+       WavBuilder().chunk("data", {1}, 0x7FFFFFFF).finish(),
+       {{"data", 12, 0x7FFFFFFF, 2}},
        RiffEnd::Overrun},
   };
   for (const auto& c : cases) {

@@ -56,19 +56,37 @@ std::string soxFile(const TempDir& dir, const Take& t) {
   const bool unsignedBytes = t.bits == 8 && std::string(t.ext) == "wav";
   // Rate and channels given to the null input too, so that nothing is resampled or remixed.
   const std::string rate = std::to_string(t.rate), channels = std::to_string(t.channels);
-  const int rc = runProgram({"sox", "-D", "-r", rate, "-c", channels, "-n", "-r", rate, "-c", channels, "-b",
-                      std::to_string(t.bits), "-e", unsignedBytes ? "unsigned-integer" : "signed-integer", path,
-                      "synth", std::to_string(t.frames) + "s", "whitenoise", "gain", "-0.5"});
+  const int rc = runProgram({"sox",
+                             "-D",
+                             "-r",
+                             rate,
+                             "-c",
+                             channels,
+                             "-n",
+                             "-r",
+                             rate,
+                             "-c",
+                             channels,
+                             "-b",
+                             std::to_string(t.bits),
+                             "-e",
+                             unsignedBytes ? "unsigned-integer" : "signed-integer",
+                             path,
+                             "synth",
+                             std::to_string(t.frames) + "s",
+                             "whitenoise",
+                             "gain",
+                             "-0.5"});
   EXPECT_EQ(rc, 0) << "sox could not write " << path << " (is sox installed?)";
   return path;
 }
 
 TEST(SoxRoundTrip, EverySampleAsLibsndfileDecodesIt) {
   const Take takes[] = {
-      {"wav", 8, 1, 8000, 1001},      {"wav", 8, 2, 11025, 500},      {"wav", 16, 1, 44100, 44101},
-      {"wav", 16, 2, 44100, 3},       {"wav", 24, 2, 48000, 1000001}, {"wav", 24, 1, 96000, 1},
-      {"wav", 16, 6, 48000, 999},     {"aiff", 8, 1, 22050, 1001},    {"aiff", 8, 2, 8000, 777},
-      {"aiff", 16, 1, 44100, 44101},  {"aiff", 16, 2, 44100, 5},      {"aiff", 24, 1, 48000, 12345},
+      {"wav", 8, 1, 8000, 1001},       {"wav", 8, 2, 11025, 500},      {"wav", 16, 1, 44100, 44101},
+      {"wav", 16, 2, 44100, 3},        {"wav", 24, 2, 48000, 1000001}, {"wav", 24, 1, 96000, 1},
+      {"wav", 16, 6, 48000, 999},      {"aiff", 8, 1, 22050, 1001},    {"aiff", 8, 2, 8000, 777},
+      {"aiff", 16, 1, 44100, 44101},   {"aiff", 16, 2, 44100, 5},      {"aiff", 24, 1, 48000, 12345},
       {"aiff", 24, 2, 48000, 2700001}, {"aiff", 24, 6, 44100, 301},
   };
   TempDir dir;

@@ -56,7 +56,7 @@ TEST(Scrambler, EveryCharacterUpToTheLimitAndNoFurther) {
   // code; one above it anywhere, the last character included, refuses all.
   std::u32string all;
   for (char32_t c = 0; c <= s::kCharacterCodeLimit; ++c) all += c;
-  for (int round = 0; round < 4; ++round) all += all;  // every code at many positions
+  for (int round = 0; round < 4; ++round) all += all;               // every code at many positions
   all.erase(std::remove(all.begin(), all.end(), U'#'), all.end());  // no token can form
   const std::u32string encoded = encode(all);
   ASSERT_EQ(encoded.size(), all.size());
@@ -138,8 +138,10 @@ TEST(Scrambler, AWholeVersionTextRoundTrips) {
 TEST(Utf8, DecodesWhatItEncodesAndMarksMalformedBytes) {
   const std::u32string text = U"a\u00e9\u20ac\U0001F600\0z";
   EXPECT_EQ(DecodeUtf8(EncodeUtf8(text)), text);
-  EXPECT_EQ(DecodeUtf8("\xff" "a\xc3"), (std::u32string{0xFFFD, U'a', 0xFFFD}));
-  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));  // overlong "/"
+  EXPECT_EQ(DecodeUtf8("\xff"
+                       "a\xc3"),
+            (std::u32string{0xFFFD, U'a', 0xFFFD}));
+  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));              // overlong "/"
   EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD}));  // a surrogate
 }
 
@@ -183,8 +185,8 @@ TEST(ScrambleTool, RefusesTextsTheProgramCouldNotRead) {
   };
   // A character above the limit; one close to it that encodes above it; a
   // token written out, which the program would expand.
-  for (const std::string& text : {std::string("notes \xe2\x82\xac"), std::string("\xc3\xaf\xc3\xaf\xc3\xaf\xc3\xaf"),
-                                  std::string("a #$KM# b")}) {
+  for (const std::string& text :
+       {std::string("notes \xe2\x82\xac"), std::string("\xc3\xaf\xc3\xaf\xc3\xaf\xc3\xaf"), std::string("a #$KM# b")}) {
     const std::string in = write("in.txt", text);
     EXPECT_EQ(runTool("'" + in + "' '" + dir.file("out.txt") + "'"), 1) << text;
   }

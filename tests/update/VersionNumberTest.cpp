@@ -25,24 +25,24 @@ TEST_P(VersionNumberTest, Number) {
   EXPECT_EQ(GetIntegerAppVersion(GetParam().text), GetParam().number) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, VersionNumberTest,
-    ::testing::Values(Case{"", 0}, Case{"1.9.81", 1009081}, Case{"1.9.82", 1009082}, Case{"2.0.0", 2000000},
-                      Case{"1.999.999", 1999999}, Case{"1.10", 1010}, Case{"1.9", 1009}, Case{"v1.9.81", 1009081},
-                      Case{"V1.9.81", 1009081}, Case{"1,9,81", 1009081}, Case{"1 9 81", 1009081},
-                      Case{"#1.9.81!", 1009081}, Case{"1.9.81b", 1009081}, Case{"1.9.81beta", 1009081},
-                      Case{"1.9.81\r\n", 1009081}, Case{"2", 2}, Case{"2.0", 2000}, Case{"10.0", 10000},
-                      Case{"1.9.81.0", 1009081000}, Case{"0.9.81", 9081}, Case{"1.1000", 11000},
-                      Case{"999.999.999.999.999.999", 999999999999999999}));
+INSTANTIATE_TEST_SUITE_P(Examples, VersionNumberTest,
+                         ::testing::Values(Case{"", 0}, Case{"1.9.81", 1009081}, Case{"1.9.82", 1009082},
+                                           Case{"2.0.0", 2000000}, Case{"1.999.999", 1999999}, Case{"1.10", 1010},
+                                           Case{"1.9", 1009}, Case{"v1.9.81", 1009081}, Case{"V1.9.81", 1009081},
+                                           Case{"1,9,81", 1009081}, Case{"1 9 81", 1009081}, Case{"#1.9.81!", 1009081},
+                                           Case{"1.9.81b", 1009081}, Case{"1.9.81beta", 1009081},
+                                           Case{"1.9.81\r\n", 1009081}, Case{"2", 2}, Case{"2.0", 2000},
+                                           Case{"10.0", 10000}, Case{"1.9.81.0", 1009081000}, Case{"0.9.81", 9081},
+                                           Case{"1.1000", 11000}, Case{"999.999.999.999.999.999", 999999999999999999}));
 
 // Parts that are empty or no plain run of digits read as 0.
-INSTANTIATE_TEST_SUITE_P(
-    EmptyAndOddParts, VersionNumberTest,
-    ::testing::Values(Case{"Version 1.9.81", 1009081},  // cleans to .1.9.81
-                      Case{"1.9.81 beta", 1009081000},  // cleans to 1.9.81.
-                      Case{"1..9", 1000009}, Case{".", 0}, Case{"beta", 0}, Case{"final!", 0},
-                      Case{"1.9.81-2", 1009000}, Case{"-5", 0}, Case{"+5", 0}, Case{"1.(9).81", 1000081},
-                      Case{"1.\t9.81", 1000081}, Case{"007", 7}, Case{"0.0.0", 0}));
+INSTANTIATE_TEST_SUITE_P(EmptyAndOddParts, VersionNumberTest,
+                         ::testing::Values(Case{"Version 1.9.81", 1009081},  // cleans to .1.9.81
+                                           Case{"1.9.81 beta", 1009081000},  // cleans to 1.9.81.
+                                           Case{"1..9", 1000009}, Case{".", 0}, Case{"beta", 0}, Case{"final!", 0},
+                                           Case{"1.9.81-2", 1009000}, Case{"-5", 0}, Case{"+5", 0},
+                                           Case{"1.(9).81", 1000081}, Case{"1.\t9.81", 1000081}, Case{"007", 7},
+                                           Case{"0.0.0", 0}));
 
 // Seven groups and more: whatever fits in 64 bits is exact, anything larger
 // is the largest number, never a wrapped or negative one.

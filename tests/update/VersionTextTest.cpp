@@ -81,7 +81,8 @@ TEST(VersionText, WhichPiecesAreEntries) {
   // No "$APP$:" at all: no entry, even though the text begins with the name.
   EXPECT_FALSE(ReadVersionText("Kerfmill $VERMAC$:2.0.0$", "Kerfmill", kRunning).sawEntry);
   // Text before the first "$APP$:" counts when it begins with the name.
-  VersionOffer before = ReadVersionText("Kerfmill $VERMAC$:1.9.95$\n" + entry("Tonarbor", "9.9.9"), "Kerfmill", kRunning);
+  VersionOffer before =
+      ReadVersionText("Kerfmill $VERMAC$:1.9.95$\n" + entry("Tonarbor", "9.9.9"), "Kerfmill", kRunning);
   EXPECT_TRUE(before.newer);
   EXPECT_EQ(before.newAppVersion, "1.9.95");
   // A blank before the name hides the entry; a longer name that begins with

@@ -60,9 +60,9 @@ class NamesTextArea : public QPlainTextEdit {
   // is a blank, any other paragraph break "\n".
   QString heldOfShown(qsizetype from, qsizetype count) const;
 
-  QString text_;                // the text as held
+  QString text_;                 // the text as held
   std::vector<qsizetype> crlf_;  // document positions of the breaks that stand for "\r\n", ascending
-  qsizetype shownLength_ = 0;   // the document's length as last seen, without its final break
+  qsizetype shownLength_ = 0;    // the document's length as last seen, without its final break
   bool settingText_ = false;
 };
 

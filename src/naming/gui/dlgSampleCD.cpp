@@ -101,11 +101,11 @@ void dlgSampleCD::CreateControls0() {
   constexpr Qt::Edges RB = AnchoredLayout::kRightBottom;
 
   StaticText1 = blackLabel(this, QStringLiteral("StaticText1"),
-                         QStringLiteral("This function allows you to add pitch information to the exported file "
-                                        "names. Please enter the MIDI note numbers / note names of the samples. Use "
-                                        "a space to separate the values. The number of values should match the "
-                                        "number of files.\n\nExample: c0 d0 e0 f#0 g#0 a0 b0 c1... or 24 28 32..."),
-                         true);
+                           QStringLiteral("This function allows you to add pitch information to the exported file "
+                                          "names. Please enter the MIDI note numbers / note names of the samples. Use "
+                                          "a space to separate the values. The number of values should match the "
+                                          "number of files.\n\nExample: c0 d0 e0 f#0 g#0 a0 b0 c1... or 24 28 32..."),
+                           true);
   place(StaticText1, 20, 14, 474, 113, LTR);
 
   EditField1 = new NamesTextArea(this);
@@ -117,16 +117,16 @@ void dlgSampleCD::CreateControls0() {
   EditField1->setTabChangesFocus(true);
   blackOnWhite(EditField1, true);
   setWrappedTip(EditField1, QStringLiteral("Enter information"),
-         QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
-                        "separator between descriptions. The number of descriptions must match the number of "
-                        "regions."));
+                QStringLiteral("Enter text information, that will be added to the filename during export. Use space as "
+                               "separator between descriptions. The number of descriptions must match the number of "
+                               "regions."));
   place(EditField1, 20, 123, 475, 141, LTRB);
 
   EditField2 = newTextField(this, QStringLiteral("EditField2"), true);
   blackOnWhite(EditField2);
   setWrappedTip(EditField2, QStringLiteral("Number of regions"),
-         QStringLiteral("Displays the number of comments/root keys that will be added to the end of the region "
-                        "filenames. Must match the number of regions in main window."));
+                QStringLiteral("Displays the number of comments/root keys that will be added to the end of the region "
+                               "filenames. Must match the number of regions in main window."));
   place(EditField2, 162, 362, 80, 22, LB);
 
   StaticText2 = blackLabel(this, QStringLiteral("StaticText2"), QStringLiteral("Number of regions:"), false);
@@ -137,15 +137,16 @@ void dlgSampleCD::CreateControls0() {
   place(PushButton1, 407, 362, 85, 22, RB);
 
   StaticText3 = blackLabel(this, QStringLiteral("StaticText3"),
-                         QStringLiteral("To activate the sample cd mode, the number of values must match the number "
-                                        "of regions in the main window."),
-                         true);
+                           QStringLiteral("To activate the sample cd mode, the number of values must match the number "
+                                          "of regions in the main window."),
+                           true);
   place(StaticText3, 20, 314, 474, 36, LRB);
 
   PushButton2 = newButton(this, QStringLiteral("PushButton2"), QStringLiteral("Clear"));
-  setWrappedTip(PushButton2, QStringLiteral("Clear"),
-         QStringLiteral("Clears all comments/root keys/information. Please remember to save your text if you might "
-                        "need it again!"));
+  setWrappedTip(
+      PushButton2, QStringLiteral("Clear"),
+      QStringLiteral("Clears all comments/root keys/information. Please remember to save your text if you might "
+                     "need it again!"));
   place(PushButton2, 182, 264, 150, 22, LB);
 
   PushButton3 = newButton(this, QStringLiteral("PushButton3"), QStringLiteral("Load Textfile"));
@@ -153,19 +154,22 @@ void dlgSampleCD::CreateControls0() {
   place(PushButton3, 19, 264, 150, 22, LB);
 
   PushButton4 = newButton(this, QStringLiteral("PushButton4"), QStringLiteral("Save Textfile"));
-  setWrappedTip(PushButton4, QStringLiteral("Save textfile"), QStringLiteral("Saves a description text as textfile..."));
+  setWrappedTip(PushButton4, QStringLiteral("Save textfile"),
+                QStringLiteral("Saves a description text as textfile..."));
   place(PushButton4, 344, 264, 150, 22, LB);
 
   PushButton5 = newButton(this, QStringLiteral("PushButton5"), QStringLiteral("Convert Name to Nr"));
-  setWrappedTip(PushButton5, QStringLiteral("Convert Name to Number"),
-         QStringLiteral("If used as a root key field of a sample cd, this function converts names (c3 c#3 d3) to "
-                        "numbers (60 61 62)."));
+  setWrappedTip(
+      PushButton5, QStringLiteral("Convert Name to Number"),
+      QStringLiteral("If used as a root key field of a sample cd, this function converts names (c3 c#3 d3) to "
+                     "numbers (60 61 62)."));
   place(PushButton5, 19, 287, 150, 22, LB);
 
   PushButton6 = newButton(this, QStringLiteral("PushButton6"), QStringLiteral("Convert Nr to Name"));
-  setWrappedTip(PushButton6, QStringLiteral("Convert Number to Name"),
-         QStringLiteral("If used as a root key field of a sample cd, this function converts numbers (60 61 62) to "
-                        "names (c3 c#3 d3)."));
+  setWrappedTip(
+      PushButton6, QStringLiteral("Convert Number to Name"),
+      QStringLiteral("If used as a root key field of a sample cd, this function converts numbers (60 61 62) to "
+                     "names (c3 c#3 d3)."));
   place(PushButton6, 181, 287, 150, 22, LB);
 
   // The tab order is the order of creation. Events are connected last, so
@@ -238,9 +242,9 @@ void dlgSampleCD::PushButton4_Action(QPushButton*) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.selectFile(QStringLiteral("Names.txt"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const NamesFileResult written = writeNamesFile(nativePath(dialog.selectedFiles().constFirst()),
-                                                 EditField1->text().toStdString(),
-                                                 main_.workspace().session.longfilename);
+  const NamesFileResult written =
+      writeNamesFile(nativePath(dialog.selectedFiles().constFirst()), EditField1->text().toStdString(),
+                     main_.workspace().session.longfilename);
   if (!written.ok) report(QString::fromStdString(written.error));
 }
 
@@ -331,19 +335,20 @@ void dlgSampleCD::keyPressEvent(QKeyEvent* event) {
 
 dlgSampleCD& dlgSampleCDInstance(MainWindowPort& mainWindow) {
   QWidget* main = mainWindow.mainWidget();
-  return openNamingWindow.get([&] { return new dlgSampleCD(mainWindow, main); }, [&](dlgSampleCD& made) {
-    dlgSampleCD* window = &made;
-    // Placed centred over the main window, visible at once, then opened.
-    if (main) {
-      const QRect over = main->frameGeometry();
-      moveInsideScreen(*window,
-                       QPoint(over.x() + (over.width() - window->width()) / 2,
-                              over.y() + (over.height() - window->height()) / 2),
-                       main);
-    }
-    window->show();
-    window->Event_Open();
-  });
+  return openNamingWindow.get([&] { return new dlgSampleCD(mainWindow, main); },
+                              [&](dlgSampleCD& made) {
+                                dlgSampleCD* window = &made;
+                                // Placed centred over the main window, visible at once, then opened.
+                                if (main) {
+                                  const QRect over = main->frameGeometry();
+                                  moveInsideScreen(*window,
+                                                   QPoint(over.x() + (over.width() - window->width()) / 2,
+                                                          over.y() + (over.height() - window->height()) / 2),
+                                                   main);
+                                }
+                                window->show();
+                                window->Event_Open();
+                              });
 }
 
 bool dlgSampleCDIsOpen() { return openNamingWindow.existing() != nullptr; }

@@ -61,13 +61,13 @@ QImage regionPicture(int width, int height, const OverviewBuffers& overview, con
     const double p = overview.GrafikPufferMax[static_cast<size_t>(i)] / g / hm;
     const double q = overview.GrafikPufferMin[static_cast<size_t>(i)] / g / hm;
     const auto yTop = static_cast<int>(height - static_cast<int64_t>(static_cast<double>(halfH) + height * p * 0.5));
-    const auto yBottom =
-        static_cast<int>(height - static_cast<int64_t>(static_cast<double>(halfH) + height * q * 0.5));
+    const auto yBottom = static_cast<int>(height - static_cast<int64_t>(static_cast<double>(halfH) + height * q * 0.5));
     verticalLine(picture, static_cast<int>(x), yTop, yBottom, black);
     // A cell wider than a column fills the columns up to the next cell's.
     const int64_t gap = column(i + 1) - x;
     if (gap >= 2)
-      for (int64_t c = x + 1; c <= x + gap && c < width; ++c) verticalLine(picture, static_cast<int>(c), yTop, yBottom, black);
+      for (int64_t c = x + 1; c <= x + gap && c < width; ++c)
+        verticalLine(picture, static_cast<int>(c), yTop, yBottom, black);
   }
   DreiDrahmen(picture);
   return picture;

@@ -16,8 +16,7 @@ QString positionText(const RegionByteRange& range) {
          QStringLiteral("\nLength: ") + sizeText(range.xend - range.xstart);
 }
 
-QString displayedRegionName(const std::string& shortfilename, int64_t n, bool namesInUse,
-                            const std::string& names) {
+QString displayedRegionName(const std::string& shortfilename, int64_t n, bool namesInUse, const std::string& names) {
   const QString file = QString::fromStdString(shortfilename);
   QString name = file.size() > 4 ? file.left(file.size() - 4) : QString();
   name += QLatin1Char('_') + QString::fromStdString(formatRegionNumber(n));
@@ -29,8 +28,7 @@ QString displayedRegionName(const std::string& shortfilename, int64_t n, bool na
 
 std::unique_ptr<ByteBuffer> regionWavImage(SessionModel& session, const RegionByteRange& range) {
   const int64_t length = range.xend - range.xstart;
-  if (length < 1 || !session.hasBuffer() || !session.dataalsmemoryblock->contains(range.xstart, length))
-    return nullptr;
+  if (length < 1 || !session.hasBuffer() || !session.dataalsmemoryblock->contains(range.xstart, length)) return nullptr;
   session.recomputeFrameSizes();
   PcmWavFormat format;
   format.channels = session.Channels;

@@ -24,8 +24,7 @@ QString positionText(const RegionByteRange& range);
 // The region name the preview shows for region `n`: the session file name
 // without its last four characters (whatever they are), "_", n with at least
 // three digits, "_" and word n while names are in use, ".wav".
-QString displayedRegionName(const std::string& shortfilename, int64_t n, bool namesInUse,
-                            const std::string& names);
+QString displayedRegionName(const std::string& shortfilename, int64_t n, bool namesInUse, const std::string& names);
 
 // The region WAV image played for the bytes of `range`: the 44-byte PCM WAV
 // header (RIFF size L + 36, no pad byte, bits per sample BitDepth, so 24 for

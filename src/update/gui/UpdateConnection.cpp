@@ -21,8 +21,8 @@ namespace {
 bool responseArrived(const QNetworkReply& reply) {
   if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
   const int error = reply.error();
-  return error == QNetworkReply::NoError || (error >= QNetworkReply::ContentAccessDenied &&
-                                             error <= QNetworkReply::UnknownContentError) ||
+  return error == QNetworkReply::NoError ||
+         (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
          (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
@@ -52,7 +52,8 @@ bool UpdateConnection::Get(const QString& url, QByteArray& body) {
   ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
   const QString caFile = AppInstance().LoadKeyUserDefaults(QStringLiteral("UpdateCheckCAFile")).trimmed();
   if (!caFile.isEmpty()) {
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    const QList<QSslCertificate> extra =
+        QSslCertificate::fromPath(caFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
     if (!extra.isEmpty()) ssl.addCaCertificates(extra);
   }
   request.setSslConfiguration(ssl);

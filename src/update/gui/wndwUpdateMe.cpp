@@ -221,8 +221,8 @@ bool wndwUpdateMe::GetVersionInformation() {
   if (!fetched) return false;
 
   strInternalCompleteFile = simpleEncryptText(QString::fromUtf8(body), false);
-  const VersionOffer offer = ReadVersionText(strInternalCompleteFile.toStdString(), strInternalAppName.toStdString(),
-                                             intinternalAppVersion);
+  const VersionOffer offer =
+      ReadVersionText(strInternalCompleteFile.toStdString(), strInternalAppName.toStdString(), intinternalAppVersion);
   boolWarDasEineGueltigeDatei = offer.sawEntry;
   strInternalNewWebsiteForProgram = fromStd(offer.website);
   if (offer.newer) {
@@ -237,7 +237,8 @@ bool wndwUpdateMe::GetVersionInformation() {
 
 void wndwUpdateMe::showNewerVersion() {
   lblReleaseNotes_->setText(QStringLiteral("Release Notes:"));
-  lblInfoBoldLine_->setText(QStringLiteral("A new version of ") + strInternalAppName + QStringLiteral(" is available!"));
+  lblInfoBoldLine_->setText(QStringLiteral("A new version of ") + strInternalAppName +
+                            QStringLiteral(" is available!"));
   lblInfoWithVersionNumbers_->setText(strInternalAppName + QLatin1Char(' ') + strInternalNewAppVersion +
                                       QStringLiteral(" is now available - you have ") + strInternalAppVersion +
                                       QStringLiteral(". Would you like to download it now?"));
@@ -267,8 +268,9 @@ void wndwUpdateMe::showNoNewerVersion() {
   if (myConnection_->HTTPStatusCode() == 200 && boolWarDasEineGueltigeDatei) {
     headline = QStringLiteral("You are using the latest version ") + strInternalAppVersion + QLatin1Char('.');
     detail = QStringLiteral("Thanks for checking, but unfortunately there is no newer version yet.") + lineEnd() +
-             QStringLiteral("If you encounter any problems with the current version, please send me an email with "
-                            "some details.");
+             QStringLiteral(
+                 "If you encounter any problems with the current version, please send me an email with "
+                 "some details.");
     strInternalNewWebsiteForProgram = strInternalNewWebsiteForProgram.trimmed();
     btnGotoProductWebsite_->setEnabled(!strInternalNewWebsiteForProgram.isEmpty());
     if (!strInternalNewWebsiteForProgram.isEmpty())
@@ -331,11 +333,8 @@ void wndwUpdateMe::keyPressEvent(QKeyEvent* event) {
       // Return presses the default button, and only while it is enabled.
       if (btnDownloadUpdate_->isEnabled() && btnDownloadUpdate_->isVisible()) btnDownloadUpdate_->click();
       return;
-    case Qt::Key_Escape:
-      btnAskMeLater_->click();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
+    case Qt::Key_Escape: btnAskMeLater_->click(); return;
+    default: QWidget::keyPressEvent(event);
   }
 }
 
@@ -352,17 +351,19 @@ void wndwUpdateMe::closeEvent(QCloseEvent* event) {
 // ---- Accessor and setting ----------------------------------------------------------
 
 wndwUpdateMe& wndwUpdateMeInstance() {
-  return openUpdateWindow.get([] { return new wndwUpdateMe(); }, [](wndwUpdateMe& made) {
-    wndwUpdateMe* window = &made;
-    // Centred on the screen of the frontmost window.
-    QWidget* front = QApplication::activeWindow();
-    QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-      const QRect area = screen->availableGeometry();
-      moveInsideScreen(*window, area.center() - QPoint(window->width() / 2, window->height() / 2), front);
-    }
-    window->show();
-  });
+  return openUpdateWindow.get(
+      [] { return new wndwUpdateMe(); },
+      [](wndwUpdateMe& made) {
+        wndwUpdateMe* window = &made;
+        // Centred on the screen of the frontmost window.
+        QWidget* front = QApplication::activeWindow();
+        QScreen* screen = front ? front->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+          const QRect area = screen->availableGeometry();
+          moveInsideScreen(*window, area.center() - QPoint(window->width() / 2, window->height() / 2), front);
+        }
+        window->show();
+      });
 }
 
 QString UpdateCheckURL() {
