@@ -19,7 +19,7 @@ void MainWindow::shareWindowFacts(bool on) {
   if (on) {
     facts.owner = this;
     facts.previewOpen = [this] { return ws.selection.openPreview() != nullptr; };
-    facts.zoomStartOpen = [this] { return ws.zoomStart != nullptr; };
+    facts.zoomStartOpen = [this] { return ws.zoomStart.get() != nullptr; };
   } else if (facts.owner == this) {
     facts = App::WindowFacts{};
   }

@@ -218,7 +218,10 @@ void MainWindow::ExportCodeAllRegions() {
     inputs.fade = fadeSettings();
     inputs.xTreshold = detection.xTreshold;
     std::function<void()> stopPreviewPlayback;
-    if (ws.selection.openPreview()) stopPreviewPlayback = [this] { ws.selection.openPreview()->StopSound(); };
+    if (ws.selection.openPreview())
+      stopPreviewPlayback = [this] {
+        if (PreviewPort* preview = ws.selection.openPreview()) preview->StopSound();
+      };
     outcome = km::ExportCodeAllRegions(session, regions, inputs, range, *this, stopPreviewPlayback);
   }
   if (outcome.failed) {

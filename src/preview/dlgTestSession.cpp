@@ -252,7 +252,7 @@ void dlgTestSession::Event_Close() {
   App& app = AppInstance();
   app.LoeseZweiFenster(main_.mainWidget(), this);
   ws().selection.setPreviewOpen(false);
-  if (ZoomStartPort* zoom = ws().zoomStart) {
+  if (ZoomStartPort* zoom = ws().zoomStart.get()) {
     app.LoeseZweiFenster(this, zoom->widget());
     zoom->widget()->close();
   }

@@ -72,7 +72,7 @@ void dlgZoomStart::remakeOffscreen() {
 // ---- Window events ------------------------------------------------------------
 
 void dlgZoomStart::Event_Open() {
-  main_.workspace().zoomStart = this;
+  main_.workspace().zoomStart.set(this);
   remakeOffscreen();
   opened_ = true;
 }
@@ -111,7 +111,7 @@ void dlgZoomStart::Event_Close() {
   closed_ = true;
   Workspace& ws = main_.workspace();
   if (PreviewPort* preview = ws.selection.openPreview()) AppInstance().LoeseZweiFenster(preview->widget(), this);
-  if (ws.zoomStart == this) ws.zoomStart = nullptr;
+  ws.zoomStart.forget(this);
   theInstance.forget(this);
 }
 

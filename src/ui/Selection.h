@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-namespace km {
+#include "ui/OpenWindow.h"
+#include "ui/PreviewPort.h"
 
-class PreviewPort;
+namespace km {
 
 class Selection {
  public:
@@ -27,12 +28,12 @@ class Selection {
   const bool& dlgTestistan() const { return previewOpen_; }
   void setPreviewOpen(bool open, PreviewPort* window = nullptr) {
     previewOpen_ = open;
-    if (!open) previewWindow_ = nullptr;
-    else if (window) previewWindow_ = window;
+    if (!open) previewWindow_.set(nullptr);
+    else if (window) previewWindow_.set(window);
   }
   // The window of the open preview; null while the preview is closed, and
   // while it is marked open without a window of its own.
-  PreviewPort* openPreview() const { return previewOpen_ ? previewWindow_ : nullptr; }
+  PreviewPort* openPreview() const { return previewOpen_ ? previewWindow_.get() : nullptr; }
 
   // The selection came from the preview's list.
   const bool& ClickedFromListbox() const { return clickedFromListbox_; }
@@ -42,7 +43,7 @@ class Selection {
   int64_t selecteditemnumber_ = 0;
   int64_t zuletztgezeichnet_ = 0;
   bool previewOpen_ = false;
-  PreviewPort* previewWindow_ = nullptr;
+  OpenWindow<PreviewPort> previewWindow_;
   bool clickedFromListbox_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 #include "common/WindowTestMain.h"
 #include "ui/AnchoredLayout.h"
@@ -34,7 +35,8 @@ class CountingPreview : public km::PreviewPort {
     ++keys;
     return true;
   }
-  QWidget* widget() override { return nullptr; }
+  QWidget* widget() override { return window.get(); }
+  std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
 
 }  // namespace
@@ -91,6 +93,12 @@ class KitTest : public QObject {
     QVERIFY(selection.openPreview() == nullptr);
     selection.setPreviewOpen(true);
     QVERIFY(selection.openPreview() == nullptr);
+    // A window destroyed without its close is forgotten as well.
+    selection.setPreviewOpen(true, &preview);
+    preview.window.reset();
+    QVERIFY(selection.dlgTestistan());
+    QVERIFY(selection.openPreview() == nullptr);
+    QVERIFY(!km::keyToOpenPreview(selection.openPreview(), QString(QChar(31))));
   }
 
   void inputBlockSwallowsTypingButIsNoBusyTime() {
