@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -102,19 +101,16 @@ void dlgabout::CreateControls() {
 
 void dlgabout::Event_Open() {
   staticText1_->setText(AppInstance().strAppNameAndVersion);
+  fitText(*staticText1_);
 
   // Centred on the parent window, or on the screen without one.
   QScreen* screen = QGuiApplication::primaryScreen();
   const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
   const QRect area = owner ? owner->frameGeometry() : (screen ? screen->availableGeometry() : QRect());
-  QRect bounds(QPoint(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2), size());
-  // Never above the usable area of the main screen (under a top panel).
-  if (screen) {
-    const int availableTop = screen->availableGeometry().top();
-    if (availableTop > bounds.top()) bounds.moveTop(availableTop);
-  }
-  // Inside the usable area of the main window's screen.
-  moveInsideScreen(*this, bounds.topLeft(), owner);
+  const QPoint centred(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  // Inside the usable area of the main window's screen (never under a top
+  // panel).
+  moveInsideScreen(*this, centred, owner);
 }
 
 void dlgabout::PushButton1_Action(QPushButton*) { close(); }

@@ -21,6 +21,7 @@
 #include "app/Pictures.h"
 #include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
+#include "ui/TextFit.h"
 #include "ui/PathText.h"
 #include "ui/WaveformCanvas.h"
 #include "session/Normalize.h"
@@ -73,6 +74,7 @@ void MainWindow::relabelNormalize() {
   const std::optional<NormalizeCaption> shown = beschriftenormalizeknopf(session);
   if (!shown) return;
   PushButton4->setText(QString::fromStdString(shown->caption));
+  fitText(*PushButton4);
   PushButton4->setEnabled(shown->enabled);
 }
 
@@ -80,8 +82,10 @@ int64_t MainWindow::regionAtCanvasX(int x) const { return regionAt(*this, pointe
 
 bool MainWindow::askQuestion(const QString& text, const QString& title) {
   if (questionHook) return questionHook(text, title);
-  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-         QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  keepCaptionWhole(box);
+  return box.exec() == QMessageBox::Yes;
 }
 
 // ---- Waveform canvas --------------------------------------------------------

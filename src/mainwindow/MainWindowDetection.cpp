@@ -14,6 +14,7 @@
 #include "detection/OverviewBuild.h"
 #include "detection/WaveformDrawing.h"
 #include "mainwindow/MainWindow.h"
+#include "ui/TextFit.h"
 #include "ui/WaveformCanvas.h"
 
 namespace km {
@@ -128,6 +129,7 @@ void MainWindow::setNamesInUse(bool inUse) {
   if (f.bold() == inUse) return;
   f.setBold(inUse);
   PushButton8->setFont(f);
+  fitText(*PushButton8);
 }
 
 }  // namespace km

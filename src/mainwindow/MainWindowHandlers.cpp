@@ -5,16 +5,9 @@
 // "Preview", the keys, the pointer and moves in MainWindowPreviewPlacement.cpp,
 // the hand-off in MainWindowHandoff.cpp.
 
-#include <QCheckBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QRegion>
-#include <QScrollBar>
-#include <QSlider>
-#include <QToolButton>
 
 #include "mainwindow/MainWindow.h"
-#include "ui/WaveformCanvas.h"
 #include "naming/gui/dlgSampleCD.h"
 
 namespace km {

@@ -29,7 +29,9 @@ namespace {
 // A window placed before the window manager gave it its frame (the first
 // show on X11) lands with its content, not its frame, at the place asked
 // for, and its frame is not yet counted against the screen's edges. Once the
-// frame is known, the window is placed once more.
+// frame is known, the window is placed once more. Where no frame comes (no
+// window manager, a platform without frames) it gives up after a few looks,
+// so a window the user moves later is never moved back.
 class PlaceWhenFramed : public QObject {
  public:
   PlaceWhenFramed(QWidget& window, QPoint topLeft, const QWidget* anchor)
@@ -59,19 +61,25 @@ class PlaceWhenFramed : public QObject {
  private:
   void placeIfFramed() {
     queued_ = false;
-    if (window_.frameGeometry() == window_.geometry()) return;
-    const QPoint wanted = keptInside(topLeft_, window_.frameGeometry().size(), usableAreaOf(anchor_));
+    const bool framed = window_.frameGeometry() != window_.geometry();
+    if (!framed && ++looks_ < kMostLooks) return;
     QWidget& window = window_;
     window.removeEventFilter(this);
     deleteLater();
+    if (!framed) return;
+    const QPoint wanted = keptInside(topLeft_, window.frameGeometry().size(), usableAreaOf(anchor_));
     if (window.pos() != wanted) window.move(wanted);
   }
+
+  // The frame comes with the first moves and paints after the first show.
+  static constexpr int kMostLooks = 16;
 
   static constexpr const char* kName = "kerfmillPlaceWhenFramed";
   QWidget& window_;
   QPoint topLeft_;
   QPointer<const QWidget> anchor_;
   bool queued_ = false;
+  int looks_ = 0;
 };
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOption>
 #include <QVariant>
@@ -127,6 +130,19 @@ void fitTexts(QWidget& window) {
     if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) || qobject_cast<QGroupBox*>(control))
       fitText(*control);
   }
+}
+
+void keepCaptionWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  // Title bars commonly use a bold face of the desktop's font, and keep room
+  // for the window buttons beside the caption.
+  QFont caption = box.font();
+  caption.setBold(true);
+  constexpr int kWindowButtons = 120;
+  const int width = QFontMetrics(caption).horizontalAdvance(box.windowTitle()) + kWindowButtons;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
 }
 
 }  // namespace km

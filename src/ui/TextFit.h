@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace km {
@@ -30,5 +31,9 @@ void fitText(QWidget& control);
 
 // fitText for every label, button, check box and group box in `window`.
 void fitTexts(QWidget& window);
+
+// Widens a message box whose text is shorter than its caption, so that the
+// window manager has room to show the caption whole in the title bar.
+void keepCaptionWhole(QMessageBox& box);
 
 }  // namespace km

@@ -2,8 +2,10 @@
 // button, check box and group title checked: its text fits its rectangle.
 
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/App.h"
 #include "app/dlgabout.h"
@@ -33,6 +35,7 @@ class TextsFitTest : public QObject {
     QTest::newRow("main, no session") << QStringLiteral("main");
     QTest::newRow("main, session loaded") << QStringLiteral("main loaded");
     QTest::newRow("main, normalised") << QStringLiteral("main normalised");
+    QTest::newRow("main, names in use") << QStringLiteral("main names");
     QTest::newRow("preview") << QStringLiteral("preview");
     QTest::newRow("zoom start") << QStringLiteral("zoom start");
     QTest::newRow("naming") << QStringLiteral("naming");
@@ -49,6 +52,7 @@ class TextsFitTest : public QObject {
     std::unique_ptr<QWidget> own;
     if (window != QLatin1String("main")) QVERIFY(f.load(stereo24_));
     if (window == QLatin1String("main normalised")) f.w.PushButton4->click();
+    if (window == QLatin1String("main names")) f.w.setNamesInUse(true);  // "Sample CD" in bold
     if (window == QLatin1String("preview") || window == QLatin1String("zoom start")) {
       f.w.PushButton7->click();
       QCoreApplication::processEvents();
@@ -78,6 +82,37 @@ class TextsFitTest : public QObject {
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     if (window.startsWith(QLatin1String("update"))) shown->close();
     if (km::dlgTestSession* preview = km::existingTestSession()) preview->close();
+  }
+
+  // A question whose text is shorter than its caption ("Reload session?") is
+  // wide enough for the title bar to show the caption whole beside the window
+  // buttons; No stays the default answer.
+  void questionsLeaveRoomForTheirCaption_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("reload") << QStringLiteral("Reload session?") << QStringLiteral("Reload session?");
+    QTest::newRow("zoom") << QStringLiteral("Recalculate overviews, OK?") << QStringLiteral("Switch Zoom-Options");
+    QTest::newRow("trash") << QStringLiteral("Move session file to trash?") << QStringLiteral("Delete Session?");
+  }
+  void questionsLeaveRoomForTheirCaption() {
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    LoadedWindow f;
+    int width = 0, needed = 0;
+    bool noIsDefault = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      QFont bold = box->font();
+      bold.setBold(true);
+      width = box->width();
+      needed = QFontMetrics(bold).horizontalAdvance(caption);
+      noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+      box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!f.w.askQuestion(text, caption));
+    QVERIFY(noIsDefault);
+    QVERIFY2(width >= needed + 100, qPrintable(QStringLiteral("%1 px for a caption of %2 px").arg(width).arg(needed)));
   }
 };
 

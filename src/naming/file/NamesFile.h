@@ -11,7 +11,8 @@
 namespace km {
 
 // The largest names file that is read, in bytes (1 MiB): a longer one is
-// refused, so no window ever has to hold and lay out more text than that.
+// refused, so that no load makes the naming window hold and lay out more
+// text than that. Saving has no limit.
 constexpr int64_t kNamesFileLimit = int64_t{1} << 20;
 
 struct NamesFileResult {

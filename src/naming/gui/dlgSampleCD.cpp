@@ -9,9 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/App.h"
 #include "ui/AnchoredLayout.h"
@@ -59,6 +57,7 @@ void setBold(QPushButton* button, bool bold) {
   if (font.bold() == bold) return;
   font.setBold(bold);
   button->setFont(font);
+  fitText(*button);
 }
 
 // Replaces the text area's text with a converted list; a list that did not
@@ -277,14 +276,9 @@ void dlgSampleCD::check() {
 }
 
 void dlgSampleCD::Event_Open() {
-  // Never above the usable area of the first screen (under a top panel).
-  QRect frame = frameGeometry();
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (!screens.isEmpty()) {
-    const int usableTop = screens.constFirst()->availableGeometry().top();
-    if (frame.top() < usableTop) frame.moveTop(usableTop);
-  }
-  move(frame.topLeft());
+  // Inside the usable area of the main window's screen (never under a top
+  // panel).
+  moveInsideScreen(*this, frameGeometry().topLeft(), main_.mainWidget());
   AppInstance().DisableTabbingModeCocoa(this);
   EditField1->setText(QString::fromStdString(main_.workspace().names.SampleCDNames));
   EditField1->setFocus();
