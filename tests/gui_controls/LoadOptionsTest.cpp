@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/FileDialogs.h"
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "app/dlgabout.h"
@@ -389,23 +390,11 @@ class LoadOptionsTest : public QObject {
   void openAndAboutButtons() {
     LoadedWindow f;
     QVERIFY(f.load(stereo16_));
-    auto answerDialog = [](const QString& file) {
-      QTimer::singleShot(0, [file] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        if (file.isEmpty()) {
-          dialog->reject();
-        } else {
-          dialog->selectFile(file);
-          static_cast<QDialog*>(dialog)->accept();  // QFileDialog keeps its own accept() protected
-        }
-      });
-    };
-    answerDialog(QString());
+    km::test::answerFileDialogWith(QString());
     click(f.w.PushButton1);
     QVERIFY(!f.w.session.isLoaded());
     QCOMPARE(f.w.EditField1->text(), QString());
-    answerDialog(QString::fromStdString(mono24_));
+    km::test::answerFileDialogWith(QString::fromStdString(mono24_));
     click(f.w.PushButton1);
     QCOMPARE(f.w.session.longfilename, mono24_);
     QCOMPARE(f.w.regions.count(), int64_t{5});

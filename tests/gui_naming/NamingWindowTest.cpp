@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/OpenWindow.h"
 #include "common/WindowTestMain.h"
 #include "app/App.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
@@ -38,14 +39,8 @@ dlgSampleCD& openNaming() {
   mainWindow().PushButton8->click();
   dlgSampleCD& w = km::dlgSampleCDInstance(mainWindow());
   // The main window may take the activation back once more after a naming
-  // window closed; wait until the new one holds it.
-  for (int round = 0; round < 5; ++round) {
-    if (!QTest::qWaitForWindowActive(&w)) break;
-    QTest::qWait(20);
-    if (QApplication::activeWindow() == &w) return w;
-    w.activateWindow();
-  }
-  qWarning("the naming window did not become active");
+  // window closed; asked again until the new one holds it.
+  if (!km::test::activateAndKeep(&w)) qWarning("the naming window did not become active");
   return w;
 }
 

@@ -15,6 +15,9 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "common/FileDialogs.h"
+#include "common/OpenWindow.h"
+#include "common/PendingEvents.h"
 #include "common/PreviewFixture.h"
 #include "app/dlgabout.h"
 #include "app/wavPlayModule.h"
@@ -36,29 +39,7 @@ QWidget* keyTarget() {
   return QApplication::activeWindow();
 }
 
-// Makes `window` the active window. A window shown just before may take the
-// activation once more: tried again until `window` keeps it.
-bool activate(QWidget* window) {
-  for (int round = 0; round < 5; ++round) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window)) return false;
-    QTest::qWait(20);
-    if (QApplication::activeWindow() == window) return true;
-  }
-  return false;
-}
-
 QRect frameOf(const QWidget* w) { return w->frameGeometry(); }
-
-// Answers the next modal file dialog with Cancel, noting the file it proposed.
-void cancelSaveDialog(QString* proposed) {
-  QTimer::singleShot(0, [proposed] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    *proposed = dialog->selectedFiles().value(0);
-    dialog->reject();
-  });
-}
 
 }  // namespace
 
@@ -124,7 +105,7 @@ class PreviewDesktopTest : public QObject {
     QCOMPARE(f.w.selecteditemnumber, int64_t{before});
 
     if (where == QLatin1String("canvas after slider")) {
-      QVERIFY(activate(&f.w));
+      QVERIFY(km::test::activateAndKeep(&f.w));
       // The threshold dragged: the slider has the focus.
       const int threshold = f.w.Slider1->value();
       QTest::mouseClick(f.w.Slider1, Qt::LeftButton, Qt::NoModifier, QPoint(f.w.Slider1->width() / 3, 8));
@@ -135,7 +116,7 @@ class PreviewDesktopTest : public QObject {
       QCOMPARE(f.w.selecteditemnumber, int64_t{2});
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.w.Canvas1));
     } else if (where.startsWith(QLatin1String("zoom start"))) {
-      QVERIFY(activate(zoomStart()));
+      QVERIFY(km::test::activateAndKeep(zoomStart()));
       if (where.endsWith(QLatin1String("slider")))
         QTest::mouseClick(zoomStart()->Slider1, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
       QVERIFY(QApplication::focusWidget() != zoomStart()->Slider1);
@@ -144,12 +125,12 @@ class PreviewDesktopTest : public QObject {
         f.w.Einlesen(mono_, true);
         QCoreApplication::processEvents();
       }
-      QVERIFY(activate(&f.w));
-      QVERIFY(activate(preview()));
+      QVERIFY(km::test::activateAndKeep(&f.w));
+      QVERIFY(km::test::activateAndKeep(preview()));
       QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(preview()->ListBox1));
     } else {
       other->show();
-      QVERIFY(activate(other.get()));
+      QVERIFY(km::test::activateAndKeep(other.get()));
       auto* button = other->findChild<QPushButton*>();
       QVERIFY(button);
       button->setFocus();
@@ -298,11 +279,11 @@ class PreviewDesktopTest : public QObject {
     f.w.ws.names.SampleCDNames = "c3 d3 e3 f3 g3";
     f.w.ws.names.inUse = true;
     QString proposed;
-    cancelSaveDialog(&proposed);
+    km::test::answerFileDialogWith(QString(), &proposed);
     preview()->PushButton3->click();
     QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("take_002_d3.wav"));
     f.w.ws.names.inUse = false;
-    cancelSaveDialog(&proposed);
+    km::test::answerFileDialogWith(QString(), &proposed);
     preview()->PushButton3->click();
     QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("take_002.wav"));
     preview()->close();

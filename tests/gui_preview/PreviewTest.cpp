@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/FileDialogs.h"
 #include "common/PreviewFixture.h"
 #include "common/PixelRows.h"
 #include "app/wavPlayModule.h"
@@ -36,26 +37,6 @@ bool hasColour(const QImage& p, QRgb colour) { return km::test::countColour(p, c
 QByteArray fileBytes(const std::string& path) {
   QFile f(QString::fromStdString(path));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Answers the next modal file dialog with `file` (empty: Cancel) and, when
-// the dialog asks whether to replace an existing file, Yes.
-void answerSaveDialog(const QString& file, QString* proposed = nullptr) {
-  QTimer::singleShot(0, [file, proposed] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    if (proposed) *proposed = dialog->selectedFiles().value(0);
-    if (file.isEmpty()) {
-      dialog->reject();
-      return;
-    }
-    QTimer::singleShot(0, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-        box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
-    });
-    dialog->selectFile(file);
-    static_cast<QDialog*>(dialog)->accept();
-  });
 }
 
 // A PCM WAV file image whose format field reads `bitsField` (20 for a 20-bit
@@ -562,7 +543,7 @@ class PreviewTest : public QObject {
     QCOMPARE(preview()->EditField1->text(), QStringLiteral("take_002.wav"));
     const std::string alone = dir.file("alone.wav");
     QString proposed;
-    answerSaveDialog(QString::fromStdString(alone), &proposed);
+    km::test::answerFileDialogWith(QString::fromStdString(alone), &proposed);
     preview()->PushButton3->click();
     QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("take_002.wav"));
     QCOMPARE(QFileInfo(proposed).absolutePath(), QString::fromStdString(dir.path()));
@@ -592,7 +573,7 @@ class PreviewTest : public QObject {
     QVERIFY(km::test::openPreviewOn(f, session, 0));
     f.w.ExportCodeAllRegions();
     QCOMPARE(f.w.selecteditemnumber, int64_t{1});
-    answerSaveDialog(QString::fromStdString(dir.file("one.wav")));
+    km::test::answerFileDialogWith(QString::fromStdString(dir.file("one.wav")));
     preview()->PushButton3->click();
     QCOMPARE(fileBytes(dir.file("one.wav")), fileBytes(dir.file("take_001.wav")));
     preview()->close();
@@ -608,14 +589,14 @@ class PreviewTest : public QObject {
 
     // No region selected: no dialog.
     QString proposed = QStringLiteral("<none>");
-    answerSaveDialog(QString(), &proposed);
+    km::test::answerFileDialogWith(QString(), &proposed);
     preview()->PushButton3->click();
     QCoreApplication::processEvents();
     QCOMPARE(proposed, QStringLiteral("<none>"));
 
     km::test::clickRow(0);
     // Cancelled: nothing written.
-    answerSaveDialog(QString());
+    km::test::answerFileDialogWith(QString());
     preview()->PushButton3->click();
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
@@ -624,7 +605,7 @@ class PreviewTest : public QObject {
 
     // The session file, directly and through a link: refused with a message.
     for (const std::string& target : {session, dir.file("link.wav")}) {
-      answerSaveDialog(QString::fromStdString(target));
+      km::test::answerFileDialogWith(QString::fromStdString(target));
       preview()->PushButton3->click();
       QVERIFY(f.w.StaticText1->text().contains(QStringLiteral("session file")));
       auto* box = preview()->findChild<QMessageBox*>(QStringLiteral("exportRegionFailureMessage"));
