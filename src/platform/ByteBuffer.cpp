@@ -64,9 +64,8 @@ void ByteBuffer::store(int64_t offset, const void* src, int64_t count) {
 // pages inside the block are given back, never the allocator's own
 // bookkeeping in front of it, and free() then returns the rest.
 void ByteBuffer::release(WorkerPool& pool) {
-  constexpr int64_t kParallelFrom = int64_t(64) << 20;
   const auto threads = static_cast<uintptr_t>(pool.threads());
-  if (data_ && size_ >= kParallelFrom && threads > 1) {
+  if (data_ && size_ >= kParallelRelease && threads > 1) {
     const PageSpan pages = wholePages(data_, size_);
     const uintptr_t begin = pages.begin, end = pages.end, page = pages.page;
     if (end > begin) {

@@ -105,6 +105,8 @@ class ByteBuffer {
   // third of a second for 2 GiB). Waits for its own tasks only, so an error
   // the pool holds stays there for wait().
   void release(WorkerPool& pool);
+  // The size from which release() hands pages back on several threads.
+  static constexpr int64_t kParallelRelease = int64_t(64) << 20;
 
  private:
   void check(int64_t offset, int64_t count) const {

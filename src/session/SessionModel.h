@@ -52,15 +52,11 @@ struct SessionModel {
 
   // The model's share of closing a session: an empty buffer of 0 bytes, a null
   // view, empty names, not exported. The format fields, the peak level and
-  // convertiondone keep their values. The reader calls this on a rejection
-  // when its caller gave no closeFile of its own; the main window's CloseFile
-  // calls it and then clears the window's own state.
-  void closeSession() {
-    setBuffer(std::make_unique<ByteBuffer>());
-    schonexportiert = false;
-    longfilename.clear();
-    shortfilename.clear();
-  }
+  // convertiondone keep their values. A large recording's pages go back to
+  // the system with a few worker threads. The reader calls this on a
+  // rejection when its caller gave no closeFile of its own; the main window's
+  // CloseFile calls it and then clears the window's own state.
+  void closeSession();
 
   // blockalign and bytespersecond from Channels, xasamplingrate and BitDepth
   // by the frame-size rule below, as the reader, the load pipeline and the
