@@ -36,12 +36,8 @@ int zoomStartGap(App& app) {
 class ArrowKeyRouter : public QObject {
  public:
   explicit ArrowKeyRouter(MainWindow& window) : QObject(&window), window_(window) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || BusyGuard::active()) return false;
-    // Only the main window's own controls: a button of a window it owns
-    // keeps its keys.
-    const auto* control = qobject_cast<const QWidget*>(watched);
-    if (!control || control->window() != &window_) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     return isArrowKey(*key) && window_.Event_KeyDown(keyText(*key));
   }
@@ -88,6 +84,8 @@ void MainWindow::routeArrowKeysToPreview() {
   arrowKeysRouted_ = true;
   auto* router = new ArrowKeyRouter(*this);
   EditField1->installEventFilter(router);
+  // Only the main window's own buttons: a button of a window it owns keeps
+  // its keys.
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
     if (button->window() == this) button->installEventFilter(router);
 }
