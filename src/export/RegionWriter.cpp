@@ -13,12 +13,6 @@
 namespace km {
 namespace {
 
-// The file's name as a message shows it.
-std::string nameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return shortenedName(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 WriteResult failure(const std::string& path, std::string message) {
   return {WriteResult::Status::Failed, path, std::move(message)};
 }
@@ -45,7 +39,7 @@ void EntscheideFadeOptionen(const SessionModel& model, FadeSettings& fade) {
 
 WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_t endByte, const std::string& path,
                             int64_t bitsPerSampleField, const FadeSettings& fade, const CommitGate& gate) {
-  const std::string name = nameOf(path);
+  const std::string name = messageFileName(path);
   if (!model.hasBuffer() || startByte < 0 || endByte <= startByte || endByte > model.bufferSize())
     return {WriteResult::Status::NotWritten, path, {}};
   if (sameFile(path, model.longfilename)) return failure(path, sessionFileRefusal(name));

@@ -1,5 +1,6 @@
 #include "platform/ShortName.h"
 
+#include "platform/FileRef.h"
 #include "platform/Utf8.h"
 
 namespace km {
@@ -13,5 +14,7 @@ std::string shortenedName(std::string_view name, size_t maxChars) {
   const size_t head = maxChars - 1 - tail;
   return EncodeUtf8(chars.substr(0, head) + U'\u2026' + chars.substr(chars.size() - tail));
 }
+
+std::string messageFileName(const std::string& path) { return shortenedName(FileRef(path).name()); }
 
 }  // namespace km

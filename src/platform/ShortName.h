@@ -17,4 +17,7 @@ constexpr size_t kMessageNameChars = 60;
 // `maxChars` characters all told.
 std::string shortenedName(std::string_view name, size_t maxChars = kMessageNameChars);
 
+// The file name part of `path`, shortened, as a message names the file.
+std::string messageFileName(const std::string& path);
+
 }  // namespace km

@@ -13,8 +13,6 @@ namespace km {
 
 namespace {
 
-std::string nameOf(const std::string& path) { return shortenedName(FileRef(path).name()); }
-
 NamesFileResult failure(std::string message) {
   NamesFileResult result;
   result.error = std::move(message);
@@ -23,7 +21,7 @@ NamesFileResult failure(std::string message) {
 
 NamesFileResult failure(const std::string& what, const std::string& path, int err) {
   // A read that comes up short without an error code met a file that shrank.
-  return failure("Sorry, could not " + what + " " + nameOf(path) + ": " + errorText(err ? err : EIO));
+  return failure("Sorry, could not " + what + " " + messageFileName(path) + ": " + errorText(err ? err : EIO));
 }
 
 }  // namespace
@@ -34,7 +32,7 @@ NamesFileResult readNamesFile(const std::string& nativePath) {
   const int64_t length = file.length();
   if (length < 0) return failure("read", nativePath, file.error());
   if (length > kNamesFileLimit)
-    return failure("Sorry, " + nameOf(nativePath) +
+    return failure("Sorry, " + messageFileName(nativePath) +
                    " is larger than 1 MiB, the limit for a names file. It was not loaded.");
   try {
     std::string bytes(static_cast<size_t>(length), '\0');
@@ -49,7 +47,7 @@ NamesFileResult readNamesFile(const std::string& nativePath) {
 }
 
 NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const std::string& sessionPath) {
-  if (sameFile(nativePath, sessionPath)) return failure(sessionFileRefusal(nameOf(nativePath)));
+  if (sameFile(nativePath, sessionPath)) return failure(sessionFileRefusal(messageFileName(nativePath)));
   const std::string bytes = encodeWindows1252(text);
   SafeFileWriter writer(nativePath);
   if (!writer.begin() || !writer.append(bytes.data(), static_cast<int64_t>(bytes.size())) || !writer.commit())
