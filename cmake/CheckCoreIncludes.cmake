@@ -3,11 +3,17 @@
 # below src/, such as "naming/file"), allowed_<folder> (with "/" as "_"),
 # project_folders, widget_headers and source_dir. Every #include line of the
 # .h and .cpp files directly in a core folder, a window folder, src/ui and
-# src/app is checked; each offending line is listed and the run fails. On success STAMP is touched.
+# src/app is checked; an include with a ".." step is refused everywhere. Each
+# offending line is listed and the run fails. On success STAMP is touched.
 cmake_minimum_required(VERSION 3.25)
 include(${CONFIG})
 
 set(failures "")
+# A ".." step would name a header past the rules below ("../mainwindow/x.h"
+# is read as a path of its own, not as "mainwindow/x.h"): project headers are
+# named from src/, so no include takes one.
+set(parent_step "(^|/)\\.\\.(/|$)")
+set(parent_step_why "an include with a \"..\" step (headers are named from src/, as folder/header)")
 foreach(folder IN LISTS core_folders)
   string(REPLACE "/" "_" key ${folder})
   file(GLOB files ${source_dir}/${folder}/*.h ${source_dir}/${folder}/*.cpp)
@@ -20,7 +26,9 @@ foreach(folder IN LISTS core_folders)
       set(path ${CMAKE_MATCH_1})
       set(why "")
       get_filename_component(dir ${path} DIRECTORY)
-      if(path MATCHES "^Qt[A-Za-z]*Widgets(/|$)")
+      if(path MATCHES "${parent_step}")
+        set(why "${parent_step_why}")
+      elseif(path MATCHES "^Qt[A-Za-z]*Widgets(/|$)")
         set(why "a QtWidgets header")
       elseif(NOT path MATCHES "/" AND path IN_LIST widget_headers)
         set(why "a QtWidgets header")
@@ -87,7 +95,9 @@ foreach(file IN LISTS side_files)
     set(path ${CMAKE_MATCH_1})
     window_of(${path} included)
     set(why "")
-    if(owner STREQUAL "ui")
+    if(path MATCHES "${parent_step}")
+      set(why "${parent_step_why}")
+    elseif(owner STREQUAL "ui")
       if(included)
         set(why "a window header in the window kit (src/ui includes app and the core only)")
       endif()
