@@ -94,18 +94,20 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 # ---- Replace protection as an ordinary user (begin) ----
 # The writers' protection of files their owner made unwritable is tested as a
 # user who is not root; run as root, the suite above skips that test, so it
-# runs here again as a system user made for it, from a copy of the test
-# program in a folder that user can read.
+# runs here again under nobody's uid and gid (setpriv; no account is made),
+# from a copy of the test program in a folder that identity can read.
 if [ "$(id -u)" = 0 ]; then
   echo "-- replace protection, as an unprivileged user"
-  id -u kerfmill-test >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin kerfmill-test
+  nobody_uid=$(id -u nobody)
+  nobody_gid=$(id -g nobody)
   unprivileged=$(mktemp -d)
   cp build/tests/export/export_tests "$unprivileged/"
   chmod 755 "$unprivileged" "$unprivileged/export_tests"
-  mkdir "$unprivileged/tmp" && chown kerfmill-test "$unprivileged/tmp"
+  mkdir "$unprivileged/tmp" && chown "$nobody_uid:$nobody_gid" "$unprivileged/tmp"
   log="$unprivileged/replace-protection.log"
   status=0
-  runuser -u kerfmill-test -- env TMPDIR="$unprivileged/tmp" "$unprivileged/export_tests" \
+  setpriv --reuid="$nobody_uid" --regid="$nobody_gid" --clear-groups --inh-caps=-all -- \
+    env HOME="$unprivileged/tmp" TMPDIR="$unprivileged/tmp" "$unprivileged/export_tests" \
     --gtest_filter='ReplaceProtection.*' > "$log" 2>&1 || status=$?
   cat "$log"
   if [ "$status" -ne 0 ] || grep -q '^\[  SKIPPED \]' "$log"; then rm -rf "$unprivileged"; exit 1; fi
