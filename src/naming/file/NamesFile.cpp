@@ -46,8 +46,8 @@ NamesFileResult readNamesFile(const std::string& nativePath) {
   }
 }
 
-NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const std::string& sessionPath) {
-  if (sameFile(nativePath, sessionPath)) return failure(sessionFileRefusal(messageFileName(nativePath)));
+NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const ProtectedFile& session) {
+  if (leadsTo(nativePath, session)) return failure(sessionFileRefusal(messageFileName(nativePath)));
   const std::string bytes = encodeWindows1252(text);
   SafeFileWriter writer(nativePath);
   if (!writer.begin() || !writer.append(bytes.data(), static_cast<int64_t>(bytes.size())) || !writer.commit())

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileRef.h"
+
 namespace km {
 
 // The largest names file that is read, in bytes (1 MiB): a longer one is
@@ -25,9 +27,8 @@ struct NamesFileResult {
 // larger than kNamesFileLimit, is a failure.
 NamesFileResult readNamesFile(const std::string& nativePath);
 // Writes `text` (UTF-8) as the file's whole content. A path that leads to the
-// session file `sessionPath` (also through a link or a hard link) is refused
-// and nothing is written.
-NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text,
-                               const std::string& sessionPath = {});
+// session file `session` (through a link or a hard link, or under its new
+// name when it was renamed: see leadsTo) is refused and nothing is written.
+NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const ProtectedFile& session = {});
 
 }  // namespace km
