@@ -485,6 +485,20 @@ void NamingWindowTest::theSessionFileIsNeverSavedOver() {
   QCOMPARE(fileBytes(hard), session);
   QFile::remove(link);
   QFile::remove(hard);
+
+  // Renamed while open, it is still the session file under its new name.
+  const QString moved = QDir(dir_.path()).filePath(QStringLiteral("moved.wav"));
+  QVERIFY(QFile::rename(wav_, moved));
+  QStringList messages;
+  answerMessageBoxes(&messages);
+  answerFileDialog(moved);
+  w.PushButton4->click();
+  const QByteArray afterSave = fileBytes(moved);
+  QVERIFY(QFile::rename(moved, wav_));
+  QVERIFY(!messages.isEmpty());
+  QCOMPARE(messages.constLast(),
+           QStringLiteral("Sorry, moved.wav would replace the session file. It was not written."));
+  QCOMPARE(afterSave, session);
 }
 
 void NamingWindowTest::aLongFileNameIsShortenedInTheMessage() {
