@@ -127,6 +127,11 @@ void writeInOrder(SessionModel& model, const RegionList& regions, const ExportIn
   }
 }
 
+// How far a run that stopped got: "K of N regions written."
+std::string regionsWritten(const ExportOutcome& out) {
+  return std::to_string(out.written) + " of " + std::to_string(out.regions) + " regions written.";
+}
+
 }  // namespace
 
 ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& regions, const ExportInputs& inputs,
@@ -151,10 +156,13 @@ ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& region
   }
 
   if (out.failed) {
+    // The region's own message, then how far the run got.
+    if (!out.message.empty() && out.message.back() != '.') out.message += '.';
+    out.message += ' ';
+    out.message += regionsWritten(out);
     progress.StatusText(out.message);
   } else if (out.cancelled) {
-    out.message =
-        "Cancelled: " + std::to_string(out.written) + " of " + std::to_string(out.regions) + " regions written.";
+    out.message = "Cancelled: " + regionsWritten(out);
     progress.StatusText(out.message);
   } else {
     model.schonexportiert = true;

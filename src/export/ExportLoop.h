@@ -20,7 +20,7 @@ struct ExportOutcome {
   int64_t written = 0;     // K, region files written
   bool cancelled = false;  // Cancel passed over at least one region
   bool failed = false;     // a region could not be written; no region after it was written
-  std::string message;     // the last status text: "OK!", "Cancelled: ..." or the failure
+  std::string message;     // the last status text: "OK!", "Cancelled: ..." or the failure and K of N
   std::string failedPath;  // the region file that could not be written
 };
 
@@ -31,8 +31,9 @@ struct ExportOutcome {
 // order; status, progress and Cancel stay with the calling thread. A Cancel
 // stops the hand-out, lets the regions under way finish and ends with
 // "Cancelled: K of N regions written."; a failure does the same and ends with
-// the message of the first region that failed (the window shows it in a
-// message box too). The files go into place in region order and none after a
+// the message of the first region that failed and how far the run got, in
+// the same words: "Sorry, could not write X. K of N regions written." (the
+// window shows it in a message box too). The files go into place in region order and none after a
 // failed one, so those written are always the first regions. `range` holds
 // the last region mapped afterwards.
 ExportOutcome ExportCodeAllRegions(SessionModel& model, const RegionList& regions, const ExportInputs& inputs,

@@ -193,9 +193,9 @@ FadeResult fadeOpenFile(FileStream& file, const PcmDataLayout& layout, int64_t f
   return applyFade(file, plan, squared) ? FadeResult::Done : FadeResult::IoError;
 }
 
-bool FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared, const std::string& sessionPath) {
+bool FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared, const ProtectedFile& session) {
   if (checkToolTarget(path) != FileCheck::Ok || !folderWritable(path)) return false;
-  if (sameFile(path, sessionPath)) return false;
+  if (leadsTo(path, session)) return false;
   FileStream src;
   if (!src.openRead(path)) return false;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileRef.h"
 #include "platform/FileStream.h"
 
 namespace km {
@@ -35,8 +36,8 @@ FadeResult fadeOpenFile(FileStream& file, const PcmDataLayout& layout, int64_t f
 // Fades the WAV file at `path`, rewritten through a temporary file in its
 // folder. True when the file was accepted (also when nothing had to change),
 // false when it was refused or could not be rewritten; then it is unchanged.
-// A path that leads to `sessionPath` is refused.
+// A path that leads to the session file `session` (see leadsTo) is refused.
 bool FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squared,
-              const std::string& sessionPath = {});
+              const ProtectedFile& session = {});
 
 }  // namespace km

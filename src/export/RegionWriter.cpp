@@ -42,7 +42,7 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
   const std::string name = messageFileName(path);
   if (!model.hasBuffer() || startByte < 0 || endByte <= startByte || endByte > model.bufferSize())
     return {WriteResult::Status::NotWritten, path, {}};
-  if (sameFile(path, model.longfilename)) return failure(path, sessionFileRefusal(name));
+  if (leadsTo(path, model.sessionFile())) return failure(path, sessionFileRefusal(name));
 
   const int64_t n = endByte - startByte;
   const int64_t riffSize = pcmRiffSize(n);

@@ -16,9 +16,9 @@ namespace {
 
 // Opens a file that a tool may rewrite: it must exist as a writable regular
 // file in a writable folder, be no session file, and begin as RIFF/WAVE.
-bool openToolTarget(const std::string& path, const std::string& sessionPath, FileStream& f) {
+bool openToolTarget(const std::string& path, const ProtectedFile& session, FileStream& f) {
   if (checkToolTarget(path) != FileCheck::Ok || !folderWritable(path)) return false;
-  if (sameFile(path, sessionPath)) return false;
+  if (leadsTo(path, session)) return false;
   if (!f.openRead(path)) return false;
   return readRiffWaveForm(f);
 }
@@ -31,9 +31,9 @@ struct Piece {
 
 }  // namespace
 
-bool HeaderReduce(const std::string& path, bool samplerFirst, const std::string& sessionPath) {
+bool HeaderReduce(const std::string& path, bool samplerFirst, const ProtectedFile& session) {
   FileStream src;
-  if (!openToolTarget(path, sessionPath, src)) return false;
+  if (!openToolTarget(path, session, src)) return false;
 
   static const char* const kKinds[] = {"fmt", "data", "smpl", "inst", "acid"};
   std::vector<Piece> kept[5];
@@ -83,9 +83,9 @@ bool HeaderReduce(const std::string& path, bool samplerFirst, const std::string&
   });
 }
 
-bool TruncateTool(const std::string& path, const std::string& sessionPath) {
+bool TruncateTool(const std::string& path, const ProtectedFile& session) {
   FileStream src;
-  if (!openToolTarget(path, sessionPath, src)) return false;
+  if (!openToolTarget(path, session, src)) return false;
 
   int64_t c = 0, bits = 0, d = 0, s = 0, e = 0;
   // A walk that ends at a cut-off header or a negative size keeps what it
@@ -152,7 +152,7 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
   }
   // The session's own file is this tool's one use, while the session buffer
   // still holds that file's samples (nothing converted in memory).
-  if (model.convertiondone && sameFile(path, model.longfilename)) return false;
+  if (model.convertiondone && leadsTo(path, model.sessionFile())) return false;
   FileStream src;
   if (!openToolTarget(path, {}, src)) return false;
 

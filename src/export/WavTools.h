@@ -4,10 +4,12 @@
 // buffer. Each refuses a file it cannot handle safely and leaves it unchanged;
 // each rewrites its file through a temporary copy, so a failure part way
 // leaves the old file in place. The chunk filter and the truncate tool refuse
-// a path that leads to `sessionPath`.
+// a path that leads to the session file `session` (see leadsTo), and the
+// normaliser the model's session file once the session was converted.
 
 #include <string>
 
+#include "platform/FileRef.h"
 #include "platform/Progress.h"
 #include "session/SessionModel.h"
 
@@ -17,12 +19,12 @@ namespace km {
 // byte (a zero pad byte after an odd size). `samplerFirst` puts "smpl" and
 // "inst" before "data": fmt, smpl, inst, data, acid; otherwise fmt, data,
 // smpl, inst, acid. True when the file was rewritten.
-bool HeaderReduce(const std::string& path, bool samplerFirst, const std::string& sessionPath = {});
+bool HeaderReduce(const std::string& path, bool samplerFirst, const ProtectedFile& session = {});
 
 // Cuts the sample data after frame E - 1, where E is the largest loop end of
 // all sampler loop records; every other chunk is kept byte for byte. True when
 // the file was rewritten.
-bool TruncateTool(const std::string& path, const std::string& sessionPath = {});
+bool TruncateTool(const std::string& path, const ProtectedFile& session = {});
 
 // Writes the session buffer's samples, scaled so that the session's peak
 // level reaches 127 (8 bit), 32640 (16 bit) or 8355840 (24 bit), over the

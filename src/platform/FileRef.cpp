@@ -6,6 +6,10 @@
 namespace km {
 namespace {
 bool statOf(const std::string& p, struct stat& st) { return !p.empty() && ::stat(p.c_str(), &st) == 0; }
+
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
+}
 }  // namespace
 
 bool FileRef::exists() const {
@@ -58,6 +62,12 @@ bool sameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool leadsTo(const std::string& path, const ProtectedFile& file) {
+  if (sameFile(path, file.path)) return true;
+  struct stat st;
+  return file.identity.known && statOf(path, st) && identityOf(st) == file.identity;
 }
 
 }  // namespace km

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace km {
 
@@ -33,5 +34,30 @@ class FileRef {
 // True when both paths name the same file: the same text, or the same file
 // system object once links are followed. False when either is empty.
 bool sameFile(const std::string& a, const std::string& b);
+
+// Which file system object a file is: its device and inode. A file keeps its
+// identity when it is renamed or moved within its file system, and all its
+// hard links share it.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool known = false;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A file that no writer may write: known by its path and, once it has been
+// opened, by its identity, so that it is still recognised after it was
+// renamed or moved. Made from a path alone, it is known by that path only.
+struct ProtectedFile {
+  ProtectedFile() = default;
+  ProtectedFile(std::string nativePath, FileIdentity id = {}) : path(std::move(nativePath)), identity(id) {}
+  std::string path;
+  FileIdentity identity;
+};
+
+// True when writing at `path` would reach `file`: `path` names it
+// (sameFile), or what `path` leads to once links are followed has its
+// identity, whatever the file is called now.
+bool leadsTo(const std::string& path, const ProtectedFile& file);
 
 }  // namespace km

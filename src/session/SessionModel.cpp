@@ -13,6 +13,7 @@ void SessionModel::closeSession() {
   schonexportiert = false;
   longfilename.clear();
   shortfilename.clear();
+  sessionFileIdentity = {};
 }
 
 }  // namespace km

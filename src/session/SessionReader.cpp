@@ -9,6 +9,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileRef.h"
 #include "platform/FaultHook.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/WorkerPool.h"
 #include "session/Conversions.h"
 #include "session/RiffCursor.h"
@@ -300,6 +301,7 @@ class Reader {
   SessionReadResult succeed(const FileRef& ref) {
     model_.shortfilename = ref.name();
     model_.longfilename = ref.nativePath();
+    model_.sessionFileIdentity = file_.identity();
     model_.convertiondone = false;
     SessionReadResult result;
     result.ok = true;
@@ -312,6 +314,9 @@ class Reader {
     // conversions have dropped the partial frame.
     if (model_.bufferSize() < 1) return reject(kNoData);
     model_.recomputeFrameSizes();
+    // Region files go next to the session: temporary files that a writer
+    // killed there left behind go now, not only at the next write there.
+    removeStaleTemporaries(folderOf(ref.nativePath()));
     return result;
   }
 

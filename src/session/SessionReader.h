@@ -65,7 +65,8 @@ struct SessionReadResult {
 // progress: "Loading N-Bit WAV-File, please wait..." / "Loading N-Bit
 // AIFF-File, please wait..." before the samples, progress every 5 MiB (24-bit
 // AIFF: every 15 MiB), then the bar hidden and the status line cleared; the
-// conversions show their own.
+// conversions show their own. A loaded session's folder is cleared of the
+// temporary files of writers that died (see removeStaleTemporaries).
 SessionReadResult Einlesen_FuellePuffer(const std::string& path, SessionModel& model, Progress& progress,
                                         const SessionReadInputs& inputs, const SessionReaderHost& host = {});
 

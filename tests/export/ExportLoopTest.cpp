@@ -201,6 +201,41 @@ TEST_F(SoxSession, ARegionNamedLikeALinkToTheSessionIsRefused) {
   EXPECT_FALSE(progress.cancelShown);
 }
 
+// A run that stops at a region it cannot write (a folder stands at its
+// file's name) says how far it got, in the words of Cancel: the regions
+// before it are written, none after it.
+TEST_F(SoxSession, AFailedRunSaysHowManyRegionsWereWritten) {
+  struct Case {
+    int failing;  // the region whose file name a folder holds
+    const char* message;
+  };
+  const Case cases[] = {
+      {1, "Sorry, could not write sess_001.wav. 0 of 5 regions written."},
+      {3, "Sorry, could not write sess_003.wav. 2 of 5 regions written."},
+      {5, "Sorry, could not write sess_005.wav. 4 of 5 regions written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (const std::string& name : test::listFolder(folder))
+      if (name != "sess.wav") std::filesystem::remove_all(folder + "/" + name);
+    const std::string blocked = folder + "/sess_00" + std::to_string(c.failing) + ".wav";
+    std::filesystem::create_directory(blocked);
+    progress.statuses.clear();
+    const ExportOutcome out = run();
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(progress.statuses.back(), c.message);
+    EXPECT_EQ(out.written, c.failing - 1);
+    EXPECT_FALSE(model.schonexportiert);
+    for (int i = 1; i <= 5; ++i) {
+      const std::string file = folder + "/sess_00" + std::to_string(i) + ".wav";
+      EXPECT_EQ(std::filesystem::is_regular_file(file), i < c.failing) << file;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_TRUE(test::noTempFiles(folder));
+  }
+}
+
 TEST_F(SoxSession, AReadOnlyFolderIsReportedAndLeavesNoFile) {
   // Root may write anywhere; the export then runs as an unprivileged user.
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
@@ -211,7 +246,7 @@ TEST_F(SoxSession, AReadOnlyFolderIsReportedAndLeavesNoFile) {
     if (::access(folder.c_str(), W_OK) == 0) return 77;
     ExportOutcome out = run();
     if (!out.failed) return 1;
-    if (out.message != "Sorry, could not write sess_001.wav") return 2;
+    if (out.message != "Sorry, could not write sess_001.wav. 0 of 5 regions written.") return 2;
     if (out.written != 0 || model.schonexportiert) return 3;
     if (progress.statuses.back() != out.message || progress.cancelShown) return 4;
     return 0;
@@ -234,7 +269,7 @@ TEST_F(SoxSession, AFullDiskIsReportedAndLeavesTheOldFileInPlace) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 77;
     ExportOutcome out = run();
     if (!out.failed) return 1;
-    if (out.message != "Sorry, could not write sess_001.wav") return 2;
+    if (out.message != "Sorry, could not write sess_001.wav. 0 of 5 regions written.") return 2;
     if (out.written != 0 || model.schonexportiert) return 3;
     return 0;
   });

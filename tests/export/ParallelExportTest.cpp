@@ -157,7 +157,7 @@ TEST(ParallelExport, AFullDiskInOneWorkerStopsTheOthersAndIsReported) {
       test::RecordingProgress progress;
       const ExportOutcome out = ExportCodeAllRegions(model, regions, inputs, range, progress);
       if (!out.failed || out.cancelled) return 1;
-      if (out.message != "Sorry, could not write take_005.wav") return 2;
+      if (out.message != "Sorry, could not write take_005.wav. 4 of 2000 regions written.") return 2;
       if (progress.statuses.back() != out.message || progress.cancelShown) return 3;
       if (model.schonexportiert) return 4;
       // Regions under way beside the failed one finish, but only those before

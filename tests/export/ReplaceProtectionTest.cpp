@@ -1,12 +1,15 @@
 // Every writer that replaces a file goes through the safe writer's rule: a
 // file whose owner made it unwritable stays as it is, a replaced file keeps
 // its permission bits, a new file gets the usual ones. Run as an ordinary
-// user; ./test.sh runs it so when the suite itself runs as root.
+// user; ./test.sh runs it so when the suite itself runs as root. And no
+// writer writes the session file, whatever it is called by now.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "ExportFixtures.h"
@@ -16,6 +19,7 @@
 #include "export/RegionWriter.h"
 #include "platform/SafeFileWriter.h"
 #include "export/WavTools.h"
+#include "session/SessionReader.h"
 #include "naming/file/NamesFile.h"
 
 namespace km {
@@ -62,12 +66,20 @@ const std::vector<Writer>& writers() {
        }},
       {"Save Textfile", true,
        [](const std::string& target, const SessionModel& session) {
-         return writeNamesFile(target, "c3 d3 e3", session.longfilename).ok;
+         return writeNamesFile(target, "c3 d3 e3", session.sessionFile()).ok;
        }},
       {"chunk filter", false,
-       [](const std::string& target, const SessionModel&) { return HeaderReduce(target, true); }},
-      {"truncate", false, [](const std::string& target, const SessionModel&) { return TruncateTool(target); }},
-      {"fade", false, [](const std::string& target, const SessionModel&) { return FadeTool(target, 2, 2, false); }},
+       [](const std::string& target, const SessionModel& session) {
+         return HeaderReduce(target, true, session.sessionFile());
+       }},
+      {"truncate", false,
+       [](const std::string& target, const SessionModel& session) {
+         return TruncateTool(target, session.sessionFile());
+       }},
+      {"fade", false,
+       [](const std::string& target, const SessionModel& session) {
+         return FadeTool(target, 2, 2, false, session.sessionFile());
+       }},
       {"normalise", false,
        [](const std::string& target, const SessionModel& session) {
          test::RecordingProgress progress;
@@ -144,6 +156,86 @@ TEST(ReplaceProtection, TheOwnersWriteBitDecides) {
   EXPECT_FALSE(late.commit());
   EXPECT_EQ((Bytes{'o', 'l', 'd'}), test::readAll(target));
   EXPECT_TRUE(test::noTempFiles(dir.path()));
+}
+
+// The session file is known by the file the load read, not by its name:
+// renamed, moved, or reached through a link or a hard link made after the
+// load, every writer still refuses it and leaves its bytes as they are.
+TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileUnderANameItGotAfterTheLoad) {
+  namespace fs = std::filesystem;
+  struct Move {
+    const char* what;
+    std::function<std::string(const test::TempDir& dir, const std::string& session)> apply;  // gives the target
+  };
+  const std::vector<Move> moves = {
+      {"renamed",
+       [](const test::TempDir& dir, const std::string& session) {
+         EXPECT_EQ(std::rename(session.c_str(), dir.file("moved.wav").c_str()), 0);
+         return dir.file("moved.wav");
+       }},
+      {"moved to another folder",
+       [](const test::TempDir& dir, const std::string& session) {
+         fs::create_directory(dir.file("elsewhere"));
+         EXPECT_EQ(std::rename(session.c_str(), dir.file("elsewhere/moved.wav").c_str()), 0);
+         return dir.file("elsewhere/moved.wav");
+       }},
+      {"renamed, then a link made to it",
+       [](const test::TempDir& dir, const std::string& session) {
+         EXPECT_EQ(std::rename(session.c_str(), dir.file("moved.wav").c_str()), 0);
+         fs::create_symlink(dir.file("moved.wav"), dir.file("link.wav"));
+         return dir.file("link.wav");
+       }},
+      {"hard-linked, then its old name removed",
+       [](const test::TempDir& dir, const std::string& session) {
+         fs::create_hard_link(session, dir.file("other.wav"));
+         fs::remove(session);
+         return dir.file("other.wav");
+       }},
+  };
+  for (const Writer& writer : writers()) {
+    for (const Move& move : moves) {
+      SCOPED_TRACE(std::string(writer.name) + ", session file " + move.what);
+      test::TempDir dir;
+      const std::string path = dir.write("take.wav", toolInput());
+      SessionModel session;
+      test::RecordingProgress quiet;
+      ASSERT_TRUE(Einlesen_FuellePuffer(path, session, quiet, {path, false, false, false}).ok);
+      session.LautestesSampleInSession = 800;
+      // Converted in memory: the normaliser may no longer write the session's file either.
+      session.convertiondone = true;
+      const std::string target = move.apply(dir, path);
+      EXPECT_FALSE(writer.write(target, session));
+      EXPECT_TRUE(test::readAll(target) == toolInput()) << "the session file was changed";
+      EXPECT_TRUE(test::noTempFiles(dir.path()));
+    }
+  }
+}
+
+// The writers that report why say so in the words of the refusal under the
+// session's own name, and a region file named like the renamed session is
+// refused too.
+TEST(ReplaceProtection, AWriteOverTheRenamedSessionFileSaysWhy) {
+  test::TempDir dir;
+  const std::string path = dir.write("take.wav", toolInput());
+  SessionModel session;
+  test::RecordingProgress quiet;
+  ASSERT_TRUE(Einlesen_FuellePuffer(path, session, quiet, {path, false, false, false}).ok);
+  ASSERT_EQ(std::rename(path.c_str(), dir.file("moved.wav").c_str()), 0);
+  EXPECT_EQ(writeRegionFile(session, 0, session.bufferSize(), dir.file("moved.wav"), 16, {}).message,
+            sessionFileRefusal("moved.wav"));
+  EXPECT_EQ(writeNamesFile(dir.file("moved.wav"), "c3", session.sessionFile()).error, sessionFileRefusal("moved.wav"));
+
+  // Renamed to the name of its first region file: "Write regions" leaves it alone.
+  ASSERT_EQ(std::rename(dir.file("moved.wav").c_str(), dir.file("take_001.wav").c_str()), 0);
+  const WriteResult region = WriteWavRegion(session, {}, 0, session.bufferSize(), 1);
+  EXPECT_TRUE(region.failed());
+  EXPECT_EQ(region.message, sessionFileRefusal("take_001.wav"));
+  EXPECT_EQ(test::readAll(dir.file("take_001.wav")), toolInput());
+  EXPECT_TRUE(test::noTempFiles(dir.path()));
+
+  // Closed, the session is no file to keep safe any more.
+  session.closeSession();
+  EXPECT_FALSE(session.sessionFile().identity.known);
 }
 
 }  // namespace

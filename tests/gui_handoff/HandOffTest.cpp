@@ -275,8 +275,10 @@ void HandOffTest::aWriteThatDoesNotFinishEndsTheHandOff() {
   QCOMPARE(failure != nullptr, !cancel);
   QCOMPARE(c.w().findChildren<QMessageBox*>().size(), failure ? 1 : 0);
   if (failure) {
-    QVERIFY2(failure->text().startsWith(QLatin1String("Sorry, could not write session_002.wav")),
-             qPrintable(failure->text()));
+    // How far the run got, as the status line says it.
+    QCOMPARE(failure->text(), QStringLiteral("Sorry, could not write session_002.wav. 1 of ") +
+                                  QString::number(c.w().regions.count()) + QStringLiteral(" regions written."));
+    QCOMPARE(c.w().StaticText1->text(), failure->text());
     failure->close();
   }
   // The program goes on with its session; nothing went to the Trash or to

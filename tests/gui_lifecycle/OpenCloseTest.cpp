@@ -579,7 +579,8 @@ void OpenCloseTest::writeUnderAFileSizeLimit() {
   const ChildRun run = startProgram({session}, dir_.path(), config.path(), QString(), QStringLiteral("4096"));
   QVERIFY(run.finished);
   QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("3"));
-  QCOMPARE(run.shown.value(QStringLiteral("export")), QStringLiteral("Sorry, could not write take_001.wav"));
+  QCOMPARE(run.shown.value(QStringLiteral("export")),
+           QStringLiteral("Sorry, could not write take_001.wav. 0 of 3 regions written."));
   QCOMPARE(run.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
   QFile kept(older);
   QVERIFY(kept.open(QIODevice::ReadOnly));

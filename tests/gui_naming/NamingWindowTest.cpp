@@ -485,6 +485,20 @@ void NamingWindowTest::theSessionFileIsNeverSavedOver() {
   QCOMPARE(fileBytes(hard), session);
   QFile::remove(link);
   QFile::remove(hard);
+
+  // Renamed while open, it is still the session file under its new name.
+  const QString moved = QDir(dir_.path()).filePath(QStringLiteral("moved.wav"));
+  QVERIFY(QFile::rename(wav_, moved));
+  QStringList messages;
+  answerMessageBoxes(&messages);
+  answerFileDialog(moved);
+  w.PushButton4->click();
+  const QByteArray afterSave = fileBytes(moved);
+  QVERIFY(QFile::rename(moved, wav_));
+  QVERIFY(!messages.isEmpty());
+  QCOMPARE(messages.constLast(),
+           QStringLiteral("Sorry, moved.wav would replace the session file. It was not written."));
+  QCOMPARE(afterSave, session);
 }
 
 void NamingWindowTest::aLongFileNameIsShortenedInTheMessage() {
@@ -498,10 +512,15 @@ void NamingWindowTest::aLongFileNameIsShortenedInTheMessage() {
   auto* box = mainWindow().findChild<QMessageBox*>(QStringLiteral("exportFailureMessage"));
   QVERIFY(box);
   const QString text = box->text();
-  QVERIFY2(text.startsWith(QStringLiteral("Sorry, could not write session_001_aaaa")), qPrintable(text));
-  QVERIFY2(text.contains(QStringLiteral("aaaa\u2026aaaa")) && text.endsWith(QStringLiteral("aaaa.wav")),
+  // The shortened name, then how far "Write regions" got.
+  const QString tail =
+      QStringLiteral(". 0 of ") + QString::number(mainWindow().regions.count()) + QStringLiteral(" regions written.");
+  QVERIFY2(text.endsWith(tail), qPrintable(text));
+  const QString failure = text.chopped(tail.size());
+  QVERIFY2(failure.startsWith(QStringLiteral("Sorry, could not write session_001_aaaa")), qPrintable(text));
+  QVERIFY2(failure.contains(QStringLiteral("aaaa\u2026aaaa")) && failure.endsWith(QStringLiteral("aaaa.wav")),
            qPrintable(text));
-  QVERIFY(text.size() < 100);
+  QVERIFY(failure.size() < 100);
   QVERIFY(box->sizeHint().width() <= box->screen()->availableGeometry().width());
   box->close();
   openNaming().PushButton2->click();  // "Clear": no long word for the cases after this one

@@ -149,5 +149,44 @@ TEST(NamesFile, FilesOverOneMebibyteAreNotRead) {
   EXPECT_EQ(over.error, "Sorry, over.txt is larger than 1 MiB, the limit for a names file. It was not loaded.");
 }
 
+// A text is saved only when its file could be loaded again: what counts is
+// the size of the file (Windows-1252, one byte a character), not of the text
+// as typed. A refused save writes nothing, and a file that stood there stays.
+TEST(NamesFile, ATextWhoseFileWouldPassOneMebibyteIsNotSaved) {
+  const std::string euro = "\xE2\x82\xAC";  // three bytes as typed, one in the file
+  std::string euros;
+  for (int64_t i = 0; i < kNamesFileLimit; ++i) euros += euro;
+  struct Case {
+    const char* what;
+    std::string text;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"exactly 1 MiB", std::string(size_t{1} << 20, 'a'), true},
+      {"1 MiB of euro signs, 3 MiB as typed", euros, true},
+      {"one byte over", std::string((size_t{1} << 20) + 1, 'a'), false},
+      {"one euro sign over", euros + euro, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const Bytes old = {'c', '3'};
+    const std::string path = dir.write("Names.txt", old);
+    const NamesFileResult r = writeNamesFile(path, c.text);
+    EXPECT_EQ(r.ok, c.saved) << r.error;
+    if (c.saved) {
+      EXPECT_EQ(std::filesystem::file_size(path), size_t{1} << 20);
+      const NamesFileResult back = readNamesFile(path);
+      ASSERT_TRUE(back.ok) << back.error;
+      EXPECT_TRUE(back.text == c.text);
+    } else {
+      EXPECT_EQ(r.error, "Sorry, Names.txt would be larger than 1 MiB, the limit for a names file. It was not saved.");
+      EXPECT_EQ(fileBytes(path), old);
+    }
+    // Nothing else in the folder: no temporary file either.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+}
+
 }  // namespace
 }  // namespace km

@@ -6,9 +6,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 #include "session/SessionFixtures.h"
@@ -232,6 +234,60 @@ TEST_F(ReaderFrame, ASessionTooLargeForMemoryIsRejectedWithItsMessage) {
   std::filesystem::resize_file(path, std::filesystem::file_size(path) + (512u << 20));
   EXPECT_EXIT(readWithLittleAddressSpace(path), ::testing::ExitedWithCode(0), "");
 #endif
+}
+
+// A writer's temporary file name, as the region writer makes them.
+std::string temporaryName(long long pid, const char* random = "0123456789abcdef") {
+  return ".kerfmill-" + std::to_string(pid) + "-" + random + ".tmp";
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A loaded session's folder loses the temporary files of writers that no
+// longer run (a "Write regions" that was killed), by the writer's own rules:
+// those of running programs and everything else stay. A file that is not
+// loaded leaves the folder alone.
+TEST_F(ReaderFrame, ALoadedSessionsFolderLosesTheTemporaryFilesOfEndedWriters) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  struct Case {
+    const char* what;
+    Bytes session;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"a session that loads", simpleWav(1, 44100, 16, Bytes(40, 3)), true},
+      {"a file that is rejected", Bytes{'h', 'e', 'l', 'l', 'o'}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.file(std::string("folder ") + (c.loaded ? "1" : "2"));
+    std::filesystem::create_directory(folder);
+    const std::vector<std::string> kept = {
+        temporaryName(::getppid()),  // a running program's
+        temporaryName(::getpid()),   // this program's own
+        ".kerfmill-0123456789abcdef.tmp", "take.wav", "take_001.wav",
+    };
+    for (const std::string& name : kept) {
+      std::ofstream(folder + "/" + name, std::ios::binary) << "abc";
+    }
+    std::ofstream(folder + "/" + temporaryName(dead), std::ios::binary) << "a region cut short";
+    std::ofstream(folder + "/take.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.session.data()), static_cast<std::streamsize>(c.session.size()));
+
+    EXPECT_EQ(read(folder + "/take.wav").ok, c.loaded);
+    std::vector<std::string> expected = kept;
+    if (!c.loaded) expected.push_back(temporaryName(dead));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+  }
 }
 
 }  // namespace

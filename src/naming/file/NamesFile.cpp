@@ -24,6 +24,13 @@ NamesFileResult failure(const std::string& what, const std::string& path, int er
   return failure("Sorry, could not " + what + " " + messageFileName(path) + ": " + errorText(err ? err : EIO));
 }
 
+// A names file over kNamesFileLimit: "Sorry, <name> <is> larger than 1 MiB,
+// the limit for a names file. It was not <done>."
+std::string overLimit(const std::string& path, const char* is, const char* done) {
+  return "Sorry, " + messageFileName(path) + " " + is + " larger than 1 MiB, the limit for a names file. It was not " +
+         done + ".";
+}
+
 }  // namespace
 
 NamesFileResult readNamesFile(const std::string& nativePath) {
@@ -31,9 +38,7 @@ NamesFileResult readNamesFile(const std::string& nativePath) {
   if (!file.openRead(nativePath)) return failure("read", nativePath, file.error());
   const int64_t length = file.length();
   if (length < 0) return failure("read", nativePath, file.error());
-  if (length > kNamesFileLimit)
-    return failure("Sorry, " + messageFileName(nativePath) +
-                   " is larger than 1 MiB, the limit for a names file. It was not loaded.");
+  if (length > kNamesFileLimit) return failure(overLimit(nativePath, "is", "loaded"));
   try {
     std::string bytes(static_cast<size_t>(length), '\0');
     if (length > 0 && !file.readAt(0, bytes.data(), length)) return failure("read", nativePath, file.error());
@@ -46,9 +51,11 @@ NamesFileResult readNamesFile(const std::string& nativePath) {
   }
 }
 
-NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const std::string& sessionPath) {
-  if (sameFile(nativePath, sessionPath)) return failure(sessionFileRefusal(messageFileName(nativePath)));
+NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const ProtectedFile& session) {
+  if (leadsTo(nativePath, session)) return failure(sessionFileRefusal(messageFileName(nativePath)));
   const std::string bytes = encodeWindows1252(text);
+  // What could not be loaded again is not saved.
+  if (static_cast<int64_t>(bytes.size()) > kNamesFileLimit) return failure(overLimit(nativePath, "would be", "saved"));
   SafeFileWriter writer(nativePath);
   if (!writer.begin() || !writer.append(bytes.data(), static_cast<int64_t>(bytes.size())) || !writer.commit())
     return failure("write", nativePath, writer.error());

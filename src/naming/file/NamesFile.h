@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileRef.h"
+
 namespace km {
 
 // The largest names file that is read, in bytes (1 MiB): a longer one is
 // refused, so that no load makes the naming window hold and lay out more
-// text than that. Saving has no limit.
+// text than that; a text whose file would be larger is not saved either.
 constexpr int64_t kNamesFileLimit = int64_t{1} << 20;
 
 struct NamesFileResult {
@@ -25,9 +27,9 @@ struct NamesFileResult {
 // larger than kNamesFileLimit, is a failure.
 NamesFileResult readNamesFile(const std::string& nativePath);
 // Writes `text` (UTF-8) as the file's whole content. A path that leads to the
-// session file `sessionPath` (also through a link or a hard link) is refused
-// and nothing is written.
-NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text,
-                               const std::string& sessionPath = {});
+// session file `session` (through a link or a hard link, or under its new
+// name when it was renamed: see leadsTo) is refused, and so is a text that
+// takes more than kNamesFileLimit bytes in the file; then nothing is written.
+NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view text, const ProtectedFile& session = {});
 
 }  // namespace km

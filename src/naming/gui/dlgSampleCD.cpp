@@ -243,7 +243,7 @@ void dlgSampleCD::PushButton4_Action(QPushButton*) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const NamesFileResult written =
       writeNamesFile(nativePath(dialog.selectedFiles().constFirst()), EditField1->text().toStdString(),
-                     main_.workspace().session.longfilename);
+                     main_.workspace().session.sessionFile());
   if (!written.ok) report(QString::fromStdString(written.error));
 }
 
