@@ -56,8 +56,9 @@ bool peerIsThisUser(const QLocalSocket& peer) {
   return credentials.uid == ::geteuid();
 }
 
-// The longest path a local socket's address holds (without its closing NUL).
-constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un{}.sun_path) - 1;
+// The longest socket path that Qt's local sockets take: the address holds 107
+// bytes and the closing NUL, and Qt (6.4) refuses a path of 107 bytes too.
+constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un{}.sun_path) - 2;
 
 void say(const QString& line) { std::fprintf(stderr, "Kerfmill: %s\n", line.toLocal8Bit().constData()); }
 

@@ -25,9 +25,9 @@ namespace km {
 // display taken from DISPLAY (without its screen number) or WAYLAND_DISPLAY,
 // "nodisplay" without either. Empty when the runtime folder is missing, no
 // folder, not the user's own, or open to others, and when its path leaves no
-// room for the socket's name (a local socket's address holds a path of at
-// most 107 bytes); for that last reason only, `noRoom` (when given) receives a
-// sentence for standard error that names the folder.
+// room for the socket's name (a local socket's path has at most 106 bytes);
+// for that last reason only, `noRoom` (when given) receives a sentence for
+// standard error that names the folder.
 QString InstanceSocketPath(QString* noRoom = nullptr);
 
 // What became of a start's documents.
