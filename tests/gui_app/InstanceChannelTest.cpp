@@ -498,7 +498,7 @@ void InstanceChannelTest::aStartLetGoIsNotReportedAsDelivered() {
   QVERIFY(start.exitCode() != 0);
   QCOMPARE(running.state(), QProcess::Running);
   for (const auto& socket : idle) {
-    socket->disconnect(this);
+    socket->disconnect();
     socket->abort();
   }
   running.terminate();
