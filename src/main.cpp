@@ -24,8 +24,14 @@ int main(int argc, char* argv[]) {
   // The documents named on the command line (Qt's own options removed).
   const QStringList documents = km::App::arguments().mid(1);
   // With the program already running, a start with documents hands them to
-  // it and ends; later starts hand theirs to this one.
-  if (!documents.isEmpty() && km::HandOverToRunningProgram(documents)) return 0;
+  // it and ends; later starts hand theirs to this one. A running program that
+  // did not take them is not joined by a second one: this start ends with a
+  // failure (said on standard error).
+  if (!documents.isEmpty()) {
+    const km::HandOver handOver = km::HandOverToRunningProgram(documents);
+    if (handOver == km::HandOver::Delivered) return 0;
+    if (handOver == km::HandOver::NotTaken) return 1;
+  }
   km::InstanceServer instanceServer;
   instanceServer.listen();
 

@@ -8,9 +8,11 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+#include <QtEndian>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -20,9 +22,13 @@ namespace km {
 namespace {
 
 // The message a start sends: a mark, a format number, then the documents'
-// native paths (an empty one for an argument that names no local file).
+// native paths (an empty one for an argument that names no local file), as
+// QDataStream writes a list of byte arrays: their number, then each one's
+// length and bytes, all numbers 32 bits big-endian.
 constexpr quint32 kMessageMark = 0x4B524644;  // "KRFD"
 constexpr quint32 kMessageFormat = 1;
+// The length QDataStream writes for a null byte array.
+constexpr quint32 kNullBytes = 0xFFFFFFFF;
 // A message is a few paths; anything larger is no start of ours.
 constexpr qint64 kMessageLimit = 1 << 20;
 constexpr char kReceived = 'k';
@@ -48,6 +54,55 @@ bool peerIsThisUser(const QLocalSocket& peer) {
   socklen_t length = sizeof credentials;
   if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
   return credentials.uid == ::geteuid();
+}
+
+// The longest socket path that Qt's local sockets take: the address holds 107
+// bytes and the closing NUL, and Qt (6.4) refuses a path of 107 bytes too.
+constexpr qsizetype kLongestSocketPath = sizeof(sockaddr_un{}.sun_path) - 2;
+
+void say(const QString& line) { std::fprintf(stderr, "Kerfmill: %s\n", line.toLocal8Bit().constData()); }
+
+// What the bytes a peer sent so far hold.
+enum class Reading {
+  Incomplete,  // the start of a message; the rest is still to come
+  Refused,     // no message of a start of ours, or one larger than the limit
+  Complete,    // a whole message: `paths` holds its paths
+};
+
+// Reads a start's message from `bytes` without QDataStream's reading of a
+// list, which sets aside room for as many entries as the message announces
+// before a single one is there. A number of paths or a path length is taken
+// only when what it announces fits in the message limit, each path taking at
+// least its 4-byte length; a larger one refuses the message at once.
+Reading readMessage(const QByteArray& bytes, QList<QByteArray>& paths) {
+  qint64 at = 0;
+  auto number = [&](quint32& value) {
+    if (bytes.size() - at < 4) return false;
+    value = qFromBigEndian<quint32>(bytes.constData() + at);
+    at += 4;
+    return true;
+  };
+  quint32 mark = 0, format = 0, count = 0;
+  if (!number(mark) || !number(format)) return Reading::Incomplete;
+  if (mark != kMessageMark || format != kMessageFormat) return Reading::Refused;
+  if (!number(count)) return Reading::Incomplete;
+  if (count > (kMessageLimit - at) / 4) return Reading::Refused;
+  paths.clear();
+  for (quint32 i = 0; i < count; ++i) {
+    quint32 length = 0;
+    if (!number(length)) return Reading::Incomplete;
+    if (length == kNullBytes) {
+      paths.append(QByteArray());
+      continue;
+    }
+    // Room for this path and the lengths of the ones after it.
+    const qint64 after = qint64{count - i - 1} * 4;
+    if (length > kMessageLimit - at - after) return Reading::Refused;
+    if (bytes.size() - at < length) return Reading::Incomplete;
+    paths.append(bytes.mid(at, length));
+    at += length;
+  }
+  return Reading::Complete;
 }
 
 // Someone answers on the socket at `path`.
@@ -90,7 +145,7 @@ QString displayPart() {
 
 }  // namespace
 
-QString InstanceSocketPath() {
+QString InstanceSocketPath(QString* noRoom) {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) return {};
   struct stat info {};
@@ -99,16 +154,34 @@ QString InstanceSocketPath() {
     return {};
   // One program per user and display: a start on another display could not
   // see the program that runs here.
-  return folder + QStringLiteral("/kerfmill-documents-") + displayPart();
+  const QString path = folder + QStringLiteral("/kerfmill-documents-") + displayPart();
+  // Neither end could use a longer path: the connection would find nobody and
+  // the listen would fail, without a word.
+  if (const qsizetype length = QFile::encodeName(path).size(); length > kLongestSocketPath) {
+    if (noRoom)
+      *noRoom = QStringLiteral(
+                    "the runtime folder %1 has no room for the document hand-over socket (%2 bytes with its name, a "
+                    "socket path holds at most %3)")
+                    .arg(folder)
+                    .arg(length)
+                    .arg(kLongestSocketPath);
+    return {};
+  }
+  return path;
 }
 
-bool HandOverToRunningProgram(const QStringList& documents) {
-  const QString path = InstanceSocketPath();
-  if (path.isEmpty()) return false;
+HandOver HandOverToRunningProgram(const QStringList& documents) {
+  QString noRoom;
+  const QString path = InstanceSocketPath(&noRoom);
+  if (path.isEmpty()) {
+    if (!noRoom.isEmpty())
+      say(noRoom + QStringLiteral("; the documents open in this start, not in a running program."));
+    return HandOver::NobodyRuns;
+  }
   QLocalSocket socket;
   socket.connectToServer(path);
   // Nobody there (no socket, or one left behind by a program that ended).
-  if (!socket.waitForConnected(kConnectMs)) return false;
+  if (!socket.waitForConnected(kConnectMs)) return HandOver::NobodyRuns;
 
   QList<QByteArray> paths;
   for (const QString& document : documents)
@@ -117,14 +190,25 @@ bool HandOverToRunningProgram(const QStringList& documents) {
   QDataStream out(&message, QIODevice::WriteOnly);
   inFormat(out) << kMessageMark << kMessageFormat << paths;
   socket.write(message);
-  // A program that vanished while the message went out: this start runs itself.
-  if (!socket.waitForBytesWritten(kAnswerMs) && socket.bytesToWrite() > 0) return false;
-  // The documents are with the running program once written; its answer
-  // only says that it has taken them already.
-  if (!socket.waitForReadyRead(kAnswerMs))
-    std::fprintf(stderr, "Kerfmill: the documents went to the running program, which has not answered yet.\n");
-  socket.disconnectFromServer();
-  return true;
+  // The documents are taken once the running program answers; it answers
+  // after it has passed them on. A program that lets the connection go
+  // (one of too many at once) or does not answer in time has not taken them.
+  if (socket.bytesAvailable() < 1) socket.waitForReadyRead(kAnswerMs);
+  char answer = 0;
+  const bool answered = socket.getChar(&answer) && answer == kReceived;
+  const bool letGo = socket.state() != QLocalSocket::ConnectedState;
+  socket.abort();
+  if (answered) return HandOver::Delivered;
+  // A program that ended meanwhile: this start runs itself, and listens.
+  if (!someoneAnswers(path)) return HandOver::NobodyRuns;
+  if (letGo)
+    say(
+        QStringLiteral("the running program did not take the documents: it let the connection go (it may be busy "
+                       "with other connections); start again to hand them over."));
+  else
+    say(QStringLiteral("the running program gave no answer within %1 seconds: the documents may not have reached it.")
+            .arg(kAnswerMs / 1000));
+  return HandOver::NotTaken;
 }
 
 InstanceServer::InstanceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
@@ -134,8 +218,12 @@ InstanceServer::InstanceServer(QObject* parent) : QObject(parent), server_(new Q
 InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::listen() {
-  const QString path = InstanceSocketPath();
-  if (path.isEmpty()) return false;
+  QString noRoom;
+  const QString path = InstanceSocketPath(&noRoom);
+  if (path.isEmpty()) {
+    if (!noRoom.isEmpty()) say(noRoom + QStringLiteral("; later starts cannot hand their documents to this one."));
+    return false;
+  }
   // Another program answers: it takes the later starts' documents.
   if (someoneAnswers(path)) return false;
   // A socket file that nobody answers on was left by a program that ended
@@ -169,20 +257,14 @@ void InstanceServer::readFrom(QLocalSocket* peer) {
     peer->abort();
     return;
   }
-  QDataStream in(peer);
-  inFormat(in);
-  in.startTransaction();
-  quint32 mark = 0, format = 0;
   QList<QByteArray> paths;
-  in >> mark >> format;
-  if (in.status() == QDataStream::Ok && (mark != kMessageMark || format != kMessageFormat)) {
-    in.abortTransaction();
-    peer->abort();
-    return;
+  switch (readMessage(peer->peek(peer->bytesAvailable()), paths)) {
+    case Reading::Refused: peer->abort(); return;
+    case Reading::Incomplete:
+      // The next readyRead brings the rest.
+      return;
+    case Reading::Complete: peer->skip(peer->bytesAvailable()); break;
   }
-  in >> paths;
-  // Not all of it here yet: the next readyRead brings the rest.
-  if (!in.commitTransaction()) return;
 
   // Each document as one handed to the running program: remembered only when
   // none was, never loaded; then the main window comes to the front.

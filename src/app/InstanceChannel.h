@@ -23,15 +23,30 @@ namespace km {
 
 // The socket's path: <runtime folder>/kerfmill-documents-<display>, the
 // display taken from DISPLAY (without its screen number) or WAYLAND_DISPLAY,
-// "nodisplay" without either. Empty when the
-// runtime folder is missing, no folder, not the user's own, or open to others.
-QString InstanceSocketPath();
+// "nodisplay" without either. Empty when the runtime folder is missing, no
+// folder, not the user's own, or open to others, and when its path leaves no
+// room for the socket's name (a local socket's path has at most 106 bytes);
+// for that last reason only, `noRoom` (when given) receives a sentence for
+// standard error that names the folder.
+QString InstanceSocketPath(QString* noRoom = nullptr);
+
+// What became of a start's documents.
+enum class HandOver {
+  // The running program answered that it took them: this start ends.
+  Delivered,
+  // No program runs (nothing answers on the socket, or there is no socket
+  // path): this start runs itself.
+  NobodyRuns,
+  // A program answers on the socket but did not take them (it let the
+  // connection go, or gave no answer in time); said on standard error. This
+  // start ends without running a second program beside it.
+  NotTaken,
+};
 
 // Hands `documents` (command-line arguments: paths or file: addresses, made
-// absolute here, in this start's working folder) to the program that runs.
-// True when one took them; this start should then end. False when none runs
-// (nothing answers on the socket, or there is no socket path).
-bool HandOverToRunningProgram(const QStringList& documents);
+// absolute here, in this start's working folder) to the program that runs,
+// and waits for its answer.
+HandOver HandOverToRunningProgram(const QStringList& documents);
 
 // The running program's end: listens on the socket for later starts.
 class InstanceServer : public QObject {
@@ -42,7 +57,9 @@ class InstanceServer : public QObject {
 
   // Starts listening. A socket file that nobody answers on (left by a program
   // that ended without removing it) is removed first. False when there is no
-  // socket path, another program answers there, or the socket cannot be made.
+  // socket path, another program answers there, or the socket cannot be made;
+  // a runtime folder with no room for the socket's name is said on standard
+  // error.
   bool listen();
   bool isListening() const;
 

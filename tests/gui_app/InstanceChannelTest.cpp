@@ -10,14 +10,18 @@
 // minimises its window and, at the first hand-over, prints what the window
 // shows and quits.
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QtEndian>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -107,6 +111,28 @@ quint64 ignoredSignals(qint64 pid) {
   return 0;
 }
 
+// The most address space `pid` has used so far, in KiB, from /proc.
+qint64 peakAddressSpaceKiB(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmPeak:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// A message as a start writes it: 32-bit big-endian numbers and bytes.
+QByteArray wordsOf(std::initializer_list<quint32> words) {
+  QByteArray bytes;
+  for (quint32 word : words) {
+    char big[4];
+    qToBigEndian(word, big);
+    bytes.append(big, 4);
+  }
+  return bytes;
+}
+
+constexpr quint32 kMark = 0x4B524644, kFormat = 1;
+
 QMap<QString, QString> linesOf(const QByteArray& output) {
   QMap<QString, QString> shown;
   for (const QString& line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
@@ -130,10 +156,21 @@ class InstanceChannelTest : public QObject {
   void idleConnectionsAreLetGo();
   void handedOverDocumentsAreNotLoaded_data();
   void handedOverDocumentsAreNotLoaded();
+  void messagesLargerThanTheyCanBeAreRefused_data();
+  void messagesLargerThanTheyCanBeAreRefused();
+  void aStartLetGoIsNotReportedAsDelivered();
+  void socketPathLengthLimit_data();
+  void socketPathLengthLimit();
+  void aRuntimeFolderWithNoRoomIsSaid();
 
  private:
   // Starts the program built by this tree with `arguments`.
   void startProgram(QProcess& process, const QStringList& arguments, const QString& display = kDisplay);
+  // Starts this test as a running program without a document (see runChild)
+  // and waits until it listens; `output` collects what it prints.
+  void startChild(QProcess& child, QByteArray& output);
+  // A folder in `parent` whose path is `length` bytes long.
+  static QString folderOfLength(const QString& parent, qsizetype length);
   // The socket of the programs on `display` (":71" and ":71.1" alike: x_71).
   QString socketPath(const QString& part = QStringLiteral("x_71")) const {
     return QDir(runtime_->path()).filePath(QStringLiteral("kerfmill-documents-") + part);
@@ -169,6 +206,32 @@ void InstanceChannelTest::startProgram(QProcess& process, const QStringList& arg
   process.setWorkingDirectory(files_->path());
   process.start(QStringLiteral(KERFMILL_PROGRAM), arguments);
   QVERIFY(process.waitForStarted());
+}
+
+void InstanceChannelTest::startChild(QProcess& child, QByteArray& output) {
+  QProcessEnvironment env = environment(runtime_->path(), config_->path());
+  env.insert(QStringLiteral("KERFMILL_INSTANCE_CHILD"), QStringLiteral("1"));
+  child.setProcessEnvironment(env);
+  child.setWorkingDirectory(files_->path());
+  child.start(QCoreApplication::applicationFilePath(), QStringList{});
+  QVERIFY2(km::test::runUntil(
+               [&] {
+                 output += child.readAllStandardOutput();
+                 return output.contains("listening=");
+               },
+               20000),
+           "the running program did not start");
+  QVERIFY(output.contains("listening=1"));
+}
+
+QString InstanceChannelTest::folderOfLength(const QString& parent, qsizetype length) {
+  const qsizetype name = length - parent.size() - 1;
+  if (name < 1 || name > 255) return {};
+  const QString folder = parent + QLatin1Char('/') + QString(name, QLatin1Char('r'));
+  if (!QDir().mkpath(folder) ||
+      !QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    return {};
+  return folder;
 }
 
 void InstanceChannelTest::secondStartHandsOverAndEnds() {
@@ -335,6 +398,174 @@ void InstanceChannelTest::handedOverDocumentsAreNotLoaded() {
   QCOMPARE(shown.value(QStringLiteral("visible")), QStringLiteral("1"));
   QCOMPARE(shown.value(QStringLiteral("minimized")), QStringLiteral("0"));
   QCOMPARE(shown.value(QStringLiteral("active")), QStringLiteral("1"));
+}
+
+// A message whose number of paths, or a path's length, announces more than a
+// message can hold is refused before anything is set aside for it: the peer is
+// let go at once (well before the idle peers' deadline of 5 s), unanswered,
+// the running program's address space does not grow by what was announced,
+// nothing is handed over, and a good message afterwards, sent in two pieces,
+// still is.
+void InstanceChannelTest::messagesLargerThanTheyCanBeAreRefused_data() {
+  QTest::addColumn<QByteArray>("message");
+  QTest::newRow("0x0FFFFFFF paths") << wordsOf({kMark, kFormat, 0x0FFFFFFF});
+  QTest::newRow("0xFFFFFFFF paths") << wordsOf({kMark, kFormat, 0xFFFFFFFF});
+  // A message holds 1 MiB: its 12-byte head and at most 262141 lengths.
+  QTest::newRow("one path more than fit") << wordsOf({kMark, kFormat, 262142});
+  QTest::newRow("a path of 0xFFFFFFF0 bytes") << wordsOf({kMark, kFormat, 1, 0xFFFFFFF0});
+  // The second path's length, read at byte 20, announces one byte beyond 1 MiB.
+  QTest::newRow("a second path beyond the limit") << wordsOf({kMark, kFormat, 2, 4, 0x2F616263, (1 << 20) - 23});
+}
+
+void InstanceChannelTest::messagesLargerThanTheyCanBeAreRefused() {
+  QFETCH(QByteArray, message);
+  QProcess running;
+  QByteArray output;
+  startChild(running, output);
+  if (QTest::currentTestFailed()) return;
+  const qint64 peakBefore = peakAddressSpaceKiB(running.processId());
+  QVERIFY(peakBefore > 0);
+
+  QLocalSocket hostile;
+  hostile.connectToServer(socketPath());
+  QVERIFY(hostile.waitForConnected(2000));
+  hostile.write(message);
+  QVERIFY(hostile.waitForBytesWritten(2000));
+  const bool letGo = km::test::runUntil([&] { return hostile.state() == QLocalSocket::UnconnectedState; }, 2500);
+  QCOMPARE(running.state(), QProcess::Running);
+  // Its start-up threads take a few hundred MiB; 0x0FFFFFFF entries would take 6 GiB.
+  QVERIFY2(peakAddressSpaceKiB(running.processId()) - peakBefore < 2 * 1024 * 1024,
+           "the running program set aside room for what the message announced");
+  QVERIFY2(letGo, "the peer was not let go at once");
+  QCOMPARE(hostile.readAll(), QByteArray());
+
+  // Today's start writes its message this way.
+  QByteArray good;
+  QDataStream out(&good, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << kMark << kFormat << QList<QByteArray>{QFile::encodeName(second_)};
+  QLocalSocket start;
+  start.connectToServer(socketPath());
+  QVERIFY(start.waitForConnected(2000));
+  start.write(good.left(good.size() - 5));
+  QVERIFY(start.waitForBytesWritten(2000));
+  // The start of a message is neither answered nor refused: the rest is awaited.
+  QVERIFY(!km::test::runUntil(
+      [&] { return start.bytesAvailable() > 0 || start.state() != QLocalSocket::ConnectedState; }, 200));
+  start.write(good.right(5));
+  QVERIFY(km::test::runUntil([&] { return start.bytesAvailable() > 0; }, 10000));
+  QCOMPARE(start.readAll(), QByteArray("k"));
+  QVERIFY(running.waitForFinished(20000));
+  output += running.readAllStandardOutput();
+  // The good message was the first handed over.
+  QCOMPARE(linesOf(output).value(QStringLiteral("handed")), QStringLiteral("1"));
+  QCOMPARE(linesOf(output).value(QStringLiteral("remembered")), second_);
+}
+
+// A start that the running program lets go unanswered (here: one beyond the
+// eight connections it holds at once) never reports its documents as
+// delivered: it says so and ends with a failure, without running a second
+// program beside the first.
+void InstanceChannelTest::aStartLetGoIsNotReportedAsDelivered() {
+  QProcess running;
+  startProgram(running, {first_});
+  QVERIFY(km::test::runUntil([&] { return answers(socketPath()); }, 20000));
+  // Eight idle connections, each made again as soon as the running program
+  // lets it go, so that the program always holds eight.
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < 8; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    QLocalSocket* socket = idle.back().get();
+    connect(
+        socket, &QLocalSocket::disconnected, socket, [this, socket] { socket->connectToServer(socketPath()); },
+        Qt::QueuedConnection);
+    socket->connectToServer(socketPath());
+    QVERIFY(socket->waitForConnected(2000));
+  }
+  // A ninth is let go: the eight are held.
+  QLocalSocket ninth;
+  ninth.connectToServer(socketPath());
+  QVERIFY(ninth.waitForConnected(2000));
+  QVERIFY(km::test::runUntil([&] { return ninth.state() == QLocalSocket::UnconnectedState; }, 4000));
+
+  QProcess start;
+  startProgram(start, {second_});
+  QVERIFY2(km::test::runUntil([&] { return start.state() == QProcess::NotRunning; }, 30000), "the start did not end");
+  const QString said = QString::fromLocal8Bit(start.readAllStandardError());
+  QVERIFY2(!said.contains(QStringLiteral("went to the running program")), qPrintable(said));
+  QVERIFY2(said.contains(QStringLiteral("the running program did not take the documents")), qPrintable(said));
+  QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+  QVERIFY(start.exitCode() != 0);
+  QCOMPARE(running.state(), QProcess::Running);
+  for (const auto& socket : idle) {
+    socket->disconnect();
+    socket->abort();
+  }
+  running.terminate();
+  QVERIFY(running.waitForFinished(20000));
+}
+
+// A local socket's path has at most 106 bytes (the address holds 107 and the
+// closing NUL, and Qt takes one byte less): a runtime folder that leaves exactly
+// that much room is used, one that leaves a byte less is not.
+void InstanceChannelTest::socketPathLengthLimit_data() {
+  QTest::addColumn<qsizetype>("pathLength");
+  QTest::addColumn<bool>("used");
+  QTest::newRow("106 bytes") << qsizetype{106} << true;
+  QTest::newRow("107 bytes") << qsizetype{107} << false;
+  QTest::newRow("200 bytes") << qsizetype{200} << false;
+}
+
+void InstanceChannelTest::socketPathLengthLimit() {
+  QFETCH(qsizetype, pathLength);
+  QFETCH(bool, used);
+  const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+  const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtimeBefore); });
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
+  const QString name = km::InstanceSocketPath().mid(runtime_->path().size());
+  QVERIFY(name.startsWith(QStringLiteral("/kerfmill-documents-")));
+  const QString folder = folderOfLength(runtime_->path(), pathLength - name.size());
+  QVERIFY(!folder.isEmpty());
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+
+  QCOMPARE(km::InstanceSocketPath().isEmpty(), !used);
+  km::InstanceServer server;
+  QCOMPARE(server.listen(), used);
+  if (used) {
+    QCOMPARE(QFile::encodeName(km::InstanceSocketPath()).size(), pathLength);
+    QVERIFY(answers(km::InstanceSocketPath()));
+  }
+}
+
+// A runtime folder with no room for the socket's name is said on standard
+// error, naming the folder, both by the start's hand-over and by its listen.
+void InstanceChannelTest::aRuntimeFolderWithNoRoomIsSaid() {
+  const QString folder = folderOfLength(runtime_->path(), 150);
+  QVERIFY(!folder.isEmpty());
+  QProcess start;
+  QProcessEnvironment env = environment(folder, config_->path());
+  start.setProcessEnvironment(env);
+  start.setWorkingDirectory(files_->path());
+  start.start(QStringLiteral(KERFMILL_PROGRAM), {first_});
+  QVERIFY(start.waitForStarted());
+  QByteArray said;
+  const QByteArray noRoom = "the runtime folder " + QFile::encodeName(folder) + " has no room";
+  const bool bothSaid = km::test::runUntil(
+      [&] {
+        said += start.readAllStandardError();
+        return said.count(noRoom) >= 2;
+      },
+      20000);
+  start.terminate();
+  QVERIFY(start.waitForFinished(20000));
+  QVERIFY2(bothSaid, said.constData());
+  const QList<QByteArray> lines = said.split('\n');
+  QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) {
+    return l.contains(noRoom) && l.contains("the documents open in this start");
+  }));
+  QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) {
+    return l.contains(noRoom) && l.contains("later starts cannot hand their documents");
+  }));
 }
 
 int main(int argc, char** argv) {
