@@ -109,6 +109,12 @@ class TextsFitTest : public QObject {
         QStringLiteral("Sorry, could not read ") + names + QStringLiteral(": Permission denied"));
     row("companion broken", QStringLiteral("Sorry, Loopmere could not be started. Its desktop entry names no program "
                                            "that can be run."));
+    row("AIFF at start", QStringLiteral("Sorry, ") + session +
+                             QStringLiteral(".aiff was not opened: open AIFF files through \"Open\" or by a drop on "
+                                            "the window."));
+    row("no .wav at start", QStringLiteral("Sorry, ") + session +
+                                QStringLiteral(".flac was not opened: only files whose names end in \".wav\" are "
+                                               "opened at start."));
     row("bit depths", QStringLiteral("Sorry, only 8, 16, 20 and 24 Bit files are supported!"));
     row("no memory", QStringLiteral("Sorry, not enough memory for this session file."));
   }
