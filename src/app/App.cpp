@@ -100,6 +100,7 @@ void App::Event_OpenDocument(const FileRef& item) {
   // when the window is first made below, loads it from there.
   if (!item.isNull() && item.exists() && item.isReadable() && commandlinefolderitem.isNull())
     commandlinefolderitem = item;
+  if (!item.isNull() && firstHandedDocument.isNull()) firstHandedDocument = item;
   if (showMainWindow) showMainWindow();
 }
 

@@ -54,6 +54,11 @@ class App : public QApplication {
   // The first existing, readable document handed to the program; null while
   // none came. Never cleared or replaced once set.
   FileRef commandlinefolderitem;
+  // The first document handed to the program, whatever it is (missing, a
+  // folder, a file of another kind); null while none came. Never cleared or
+  // replaced once set. When the main window's open handler does not load it,
+  // it says why.
+  FileRef firstHandedDocument;
   // The preview window, respectively the zoom-start window, is open. The
   // windows hold these facts in the workspace they share; the main window
   // that owns it tells the application object where to read them.
@@ -78,7 +83,8 @@ class App : public QApplication {
 
   void Event_Open();
   // Remembers `item` when nothing was remembered yet and it exists and is
-  // readable; then shows the main window (creating it on first use).
+  // readable (and as the first handed document when none came before); then
+  // shows the main window (creating it on first use).
   void Event_OpenDocument(const FileRef& item);
   void Event_NewDocument();
   // Shows the main window, creating it on first use; set by the program's

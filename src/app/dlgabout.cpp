@@ -1,7 +1,6 @@
 #include "app/dlgabout.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +13,7 @@
 #include "ui/ControlFactory.h"
 #include "ui/OneInstance.h"
 #include "ui/ProductIcon.h"
+#include "ui/WebAddress.h"
 
 namespace km {
 
@@ -115,7 +115,7 @@ void dlgabout::Event_Open() {
 
 void dlgabout::PushButton1_Action(QPushButton*) { close(); }
 
-void dlgabout::PushButton2_Action(QPushButton*) { QDesktopServices::openUrl(QUrl(AppInstance().MakerSiteURL())); }
+void dlgabout::PushButton2_Action(QPushButton*) { openInWebBrowser(QUrl(AppInstance().MakerSiteURL()), *this); }
 
 dlgabout& dlgaboutInstance(QWidget* parent) {
   return openAboutWindow.get(

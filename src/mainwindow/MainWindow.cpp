@@ -142,6 +142,9 @@ void MainWindow::CreateControls0() {
   setTabIndex(ProgressBar1, 4);
 
   StaticText1 = newLabel(content_, QStringLiteral("StaticText1"), QString(), Qt::AlignLeft);
+  // A message too long for one line at a readable size takes a second line
+  // (StatusText fits each text to the line's room).
+  StaticText1->setWordWrap(true);
   place(StaticText1, 20, 594, 334, 21);
   setTabIndex(StaticText1, 5);
 

@@ -33,6 +33,7 @@
 #include "ui/PathText.h"
 #include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
+#include "platform/ShortName.h"
 #include "update/gui/wndwUpdateMe.h"
 
 namespace km {
@@ -44,6 +45,25 @@ namespace {
 bool isUsableLaunchDocument(const FileRef& item) {
   if (item.isNull() || !item.exists() || !item.isReadable() || item.isFolder()) return false;
   return shownPath(item.nativePath()).right(4).toLower() == QLatin1String(".wav");
+}
+
+// Why the first document handed to the program is not loaded, and how such a
+// file is opened; empty for one that passes the launch-document tests (and
+// for none at all).
+std::string whyNotLoadedAtStart(const FileRef& item) {
+  if (item.isNull()) return {};
+  const std::string name = messageFileName(item.nativePath());
+  const std::string notOpened = "Sorry, " + name + " was not opened: ";
+  if (!item.exists()) return notOpened + "there is no such file.";
+  if (item.isFolder()) return "Sorry, " + name + " is a folder, not a session file.";
+  if (!item.isReadable()) return notOpened + "it cannot be read.";
+  if (shownPath(item.nativePath()).right(4).toLower() != QLatin1String(".wav")) {
+    if (FileTypeRegistry::instance().accepts("audio/aiff", item.name()))
+      return notOpened + "open AIFF files through \"Open\" or by a drop on the window.";
+    return notOpened + "only files whose names end in \".wav\" are opened at start.";
+  }
+  if (!item.isRegularFile()) return notOpened + "it is not a regular file.";
+  return {};
 }
 
 // The first local file of a drop whose name belongs to one of `types`.
@@ -151,8 +171,11 @@ void MainWindow::Event_Open() {
   // The blank canvas is painted.
   Canvas1->update();
   // The document the program was started with is loaded, when it passes its
-  // tests, the way the Open command loads a file.
-  if (isUsableLaunchDocument(app.commandlinefolderitem)) {
+  // tests, the way the Open command loads a file; otherwise the status line
+  // says why not.
+  if (const std::string refusal = whyNotLoadedAtStart(app.firstHandedDocument); !refusal.empty()) {
+    StatusText(refusal);
+  } else if (isUsableLaunchDocument(app.commandlinefolderitem)) {
     EditField1->setText(QString());
     ZoomEinstellungen();
     ws.selection.select(0);

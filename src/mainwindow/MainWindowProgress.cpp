@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ui/BusyGuard.h"
+#include "ui/TextFit.h"
 #include "mainwindow/MainWindow.h"
 
 namespace km {
@@ -18,6 +19,8 @@ namespace km {
 void MainWindow::StatusText(const std::string& text) {
   const QString shown = QString::fromStdString(text);
   StaticText1->setText(shown.trimmed().isEmpty() ? QString() : shown);
+  // Shown whole: a long message is drawn smaller rather than cut.
+  fitText(*StaticText1);
   StaticText1->repaint();
   const BusyGuard::Yield busy(*this);
   letEventLoopRun(5);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -95,6 +96,7 @@ class AppTest : public QObject {
   void newDocumentOnlyShowsTheWindow();
   void documentFromArgument_data();
   void documentFromArgument();
+  void desktopEntryOffersWhatALaunchOpens();
 
   void versionData();
 
@@ -184,6 +186,27 @@ void AppTest::newDocumentOnlyShowsTheWindow() {
   app.Event_NewDocument();
   QVERIFY(km::MainWindowInstance().isVisible());
   QCOMPARE(app.commandlinefolderitem.nativePath(), kept);
+}
+
+// The file manager offers the program for the types its desktop entry names:
+// each of them is a type whose files a launch loads (names ending in ".wav"),
+// and WAV files are among them.
+void AppTest::desktopEntryOffersWhatALaunchOpens() {
+  QFile entry(QStringLiteral(KERFMILL_SOURCE_DIR "/packaging/kerfmill.desktop"));
+  QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList offered;
+  for (const QByteArray& line : entry.readAll().split('\n'))
+    if (line.startsWith("MimeType="))
+      offered = QString::fromUtf8(line.mid(9)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  QVERIFY(!offered.isEmpty());
+  const QMimeDatabase types;
+  for (const QString& name : offered) {
+    const QMimeType type = types.mimeTypeForName(name);
+    QVERIFY2(type.isValid(), qPrintable(name));
+    for (const QString& glob : type.globPatterns())
+      QVERIFY2(glob.toLower() == QLatin1String("*.wav"), qPrintable(name + QLatin1String(": ") + glob));
+  }
+  QVERIFY(offered.contains(types.mimeTypeForFile(QStringLiteral("take.wav"), QMimeDatabase::MatchExtension).name()));
 }
 
 void AppTest::documentFromArgument_data() {

@@ -105,6 +105,7 @@ int runChild(int argc, char** argv) {
             << "session=" << QString::fromStdString(w.session.longfilename) << '\n'
             << "status=" << w.StaticText1->text() << '\n'
             << "regions=" << w.regions.count() << '\n'
+            << "caption=" << w.GroupBox1->title() << '\n'
             << "xxl=" << int(w.CheckBox4->isChecked()) << '\n'
             << "picture=" << w.zoom.drawingpicture.width() << '\n'
             << "focus=" << int(w.focusWidget() == w.EditField1) << '\n';
@@ -217,6 +218,8 @@ void OpenCloseTest::initTestCase() {
   QVERIFY(QFile(d.filePath(QStringLiteral("locked.wav"))).setPermissions(QFileDevice::Permissions()));
   QVERIFY(d.mkdir(QStringLiteral("folder.wav")));
   QVERIFY(!writeText(d.filePath(QStringLiteral("notes.wav")), "not a recording").isEmpty());
+  QVERIFY(!writeText(d.filePath(QStringLiteral("notes.txt")), "c3 d3 e3").isEmpty());
+  QVERIFY(d.mkdir(QStringLiteral("takes")));
   QCOMPARE(::mkfifo(qPrintable(d.filePath(QStringLiteral("pipe.wav"))), 0600), 0);
 }
 
@@ -422,16 +425,30 @@ void OpenCloseTest::launchDocuments_data() {
   QTest::newRow("file:// address") << QStringList{QUrl::fromLocalFile(wav_).toString(QUrl::FullyEncoded)} << wav_
                                    << none;
   QTest::newRow("relative path") << QStringList{QStringLiteral("my session.wav")} << wav_ << none;
-  QTest::newRow("missing") << QStringList{at("missing.wav")} << none << none;
-  QTest::newRow("folder") << QStringList{at("folder.wav")} << none << none;
-  QTest::newRow("unreadable") << QStringList{at("locked.wav")} << none << none;
-  QTest::newRow(".aif") << QStringList{aiff_} << none << none;
-  QTest::newRow(".wave") << QStringList{at("session.wave")} << none << none;
-  QTest::newRow("a blank after .wav") << QStringList{at("blank after.wav ")} << none << none;
-  QTest::newRow("a FIFO named .wav") << QStringList{at("pipe.wav")} << none << none;
+  // A document that is not loaded leaves the window as it opened, with the
+  // reason in the status line.
+  auto notOpened = [](const char* name, const char* why) {
+    return QStringLiteral("Sorry, %1 was not opened: %2").arg(QLatin1String(name), QLatin1String(why));
+  };
+  const QString noSuchFile = notOpened("missing.wav", "there is no such file.");
+  const char* onlyWav = "only files whose names end in \".wav\" are opened at start.";
+  QTest::newRow("missing") << QStringList{at("missing.wav")} << none << noSuchFile;
+  QTest::newRow("folder named .wav") << QStringList{at("folder.wav")} << none
+                                     << QStringLiteral("Sorry, folder.wav is a folder, not a session file.");
+  QTest::newRow("folder") << QStringList{at("takes")} << none
+                          << QStringLiteral("Sorry, takes is a folder, not a session file.");
+  QTest::newRow("unreadable") << QStringList{at("locked.wav")} << none << notOpened("locked.wav", "it cannot be read.");
+  QTest::newRow(".aif") << QStringList{aiff_} << none
+                        << notOpened("session.aif", "open AIFF files through \"Open\" or by a drop on the window.");
+  QTest::newRow(".txt") << QStringList{at("notes.txt")} << none << notOpened("notes.txt", onlyWav);
+  QTest::newRow(".wave") << QStringList{at("session.wave")} << none << notOpened("session.wave", onlyWav);
+  QTest::newRow("a blank after .wav") << QStringList{at("blank after.wav ")} << none
+                                      << notOpened("blank after.wav ", onlyWav);
+  QTest::newRow("a FIFO named .wav") << QStringList{at("pipe.wav")} << none
+                                     << notOpened("pipe.wav", "it is not a regular file.");
   QTest::newRow("AIFF data named .wav") << QStringList{at("aiff inside.wav")} << at("aiff inside.wav") << none;
   QTest::newRow("second document ignored") << QStringList{wav_, at("second.wav")} << wav_ << none;
-  QTest::newRow("first unusable, second ignored") << QStringList{at("missing.wav"), wav_} << none << none;
+  QTest::newRow("first unusable, second ignored") << QStringList{at("missing.wav"), wav_} << none << noSuchFile;
   QTest::newRow("unsupported .wav") << QStringList{at("notes.wav")} << none
                                     << QStringLiteral("Sorry, no WAV/AIFF data found or unsupported file");
 }
@@ -449,6 +466,8 @@ void OpenCloseTest::launchDocuments() {
   QCOMPARE(run.shown.value(QStringLiteral("session")), loaded);
   QCOMPARE(run.shown.value(QStringLiteral("regions")), loaded.isEmpty() ? QStringLiteral("0") : QStringLiteral("3"));
   QCOMPARE(run.shown.value(QStringLiteral("status")), status);
+  QCOMPARE(run.shown.value(QStringLiteral("caption")),
+           loaded.isEmpty() ? QStringLiteral("Waveform Display") : QStringLiteral("Waveform Display / (3 Files)"));
   QCOMPARE(run.shown.value(QStringLiteral("focus")), QStringLiteral("1"));
 }
 

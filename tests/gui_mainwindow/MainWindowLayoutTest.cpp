@@ -380,10 +380,12 @@ void MainWindowLayoutTest::specialStates() {
   }
   for (QLineEdit* field : {window.EditField1, window.EditField2, window.EditField3})
     QVERIFY(field->maxLength() >= 32767);
-  // Labels are plain, single-line and cannot be selected.
+  // Labels are plain, single-line and cannot be selected; only the status
+  // line takes a second line, for a message that one line shows only at an
+  // unreadable size.
   for (QLabel* label : window.centralWidget()->findChildren<QLabel*>()) {
     QCOMPARE(label->textFormat(), Qt::PlainText);
-    QVERIFY(!label->wordWrap());
+    QCOMPARE(label->wordWrap(), label == window.StaticText1);
     QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
   }
   // The fade-type toggle: linear-fade picture from the start, no focus.

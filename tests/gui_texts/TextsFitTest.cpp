@@ -2,6 +2,7 @@
 // button, check box and group title checked: its text fits its rectangle.
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +83,53 @@ class TextsFitTest : public QObject {
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     if (window.startsWith(QLatin1String("update"))) shown->close();
     if (km::dlgTestSession* preview = km::existingTestSession()) preview->close();
+  }
+
+  // The longest texts the status line shows, with file names of a length
+  // that recordings get: each shows whole, at the largest size that lets it.
+  void statusTextsFit_data() {
+    QTest::addColumn<QString>("text");
+    const QString session = QStringLiteral("Cello sustained pianissimo take 12");  // 34 characters
+    const QString region = session + QStringLiteral("_001.wav");
+    const QString names = QStringLiteral("Names for the cello sustained take 12.txt");
+    auto row = [](const char* tag, const QString& text) { QTest::newRow(tag) << text; };
+    row("no file manager", QStringLiteral("Sorry, no file manager could be started to show the folder."));
+    row("overview cancelled", QStringLiteral("Cancelled: overview incomplete, regions found so far."));
+    row("regions cancelled", QStringLiteral("Cancelled: 118 of 120 regions written."));
+    row("write failed",
+        QStringLiteral("Sorry, could not write ") + region + QStringLiteral(". 118 of 120 regions written."));
+    row("over 4 GiB", QStringLiteral("Sorry, ") + region +
+                          QStringLiteral(" is larger than a WAV file can hold (4 GiB). It was not written."));
+    row("would replace the session",
+        QStringLiteral("Sorry, ") + region + QStringLiteral(" would replace the session file. It was not written."));
+    row("names file too large",
+        QStringLiteral("Sorry, ") + names +
+            QStringLiteral(" is larger than 1 MiB, the limit for a names file. It was not loaded."));
+    row("names file unreadable",
+        QStringLiteral("Sorry, could not read ") + names + QStringLiteral(": Permission denied"));
+    row("companion broken", QStringLiteral("Sorry, Loopmere could not be started. Its desktop entry names no program "
+                                           "that can be run."));
+    row("AIFF at start", QStringLiteral("Sorry, ") + session +
+                             QStringLiteral(".aiff was not opened: open AIFF files through \"Open\" or by a drop on "
+                                            "the window."));
+    row("no .wav at start", QStringLiteral("Sorry, ") + session +
+                                QStringLiteral(".flac was not opened: only files whose names end in \".wav\" are "
+                                               "opened at start."));
+    row("bit depths", QStringLiteral("Sorry, only 8, 16, 20 and 24 Bit files are supported!"));
+    row("no memory", QStringLiteral("Sorry, not enough memory for this session file."));
+  }
+  void statusTextsFit() {
+    QFETCH(QString, text);
+    LoadedWindow f;
+    QVERIFY(f.exposed);
+    const int own = QFontInfo(f.w.StaticText1->font()).pixelSize();
+    f.w.StatusText(text.toStdString());
+    QCOMPARE(f.w.StaticText1->text(), text);
+    const QStringList cut = km::test::textsCutIn(f.w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    // A short text afterwards has the status line's own size again.
+    f.w.StatusText("OK!");
+    QCOMPARE(QFontInfo(f.w.StaticText1->font()).pixelSize(), own);
   }
 
   // A question whose text is shorter than its caption ("Reload session?") is

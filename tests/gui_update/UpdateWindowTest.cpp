@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -12,9 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/ScopedEnv.h"
 #include "common/UrlCatcher.h"
 #include "common/WindowTestMain.h"
 #include "app/App.h"
+#include "app/dlgabout.h"
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
 #include "session/FileTypes.h"
@@ -71,6 +75,8 @@ class UpdateWindowTest : public QObject {
   void unusableArgumentsEndTheWait();
   void inputIsBlockedWhileWaiting();
   void menuItemRunsTheCheck();
+  void noWebBrowserSaysSo_data();
+  void noWebBrowserSaysSo();
 
  private:
   QString url(const QString& path, bool trusted = true) const {
@@ -403,6 +409,52 @@ void UpdateWindowTest::menuItemRunsTheCheck() {
   QCOMPARE(QString::fromLatin1(km::App::DefaultMakerSiteURL),
            QString::fromLatin1(km::scrambler::kDefaultMakerSiteURL.data(),
                                static_cast<qsizetype>(km::scrambler::kDefaultMakerSiteURL.size())));
+}
+
+// Every button that shows a web page, with no web browser to start (nothing
+// to open an address with on the path, no desktop): the window it is in says
+// so, and a window that closes after opening its page stays open.
+void UpdateWindowTest::noWebBrowserSaysSo_data() {
+  QTest::addColumn<QString>("button");
+  QTest::newRow("About: the maker's site") << QStringLiteral("about site");
+  QTest::newRow("Download Update") << QStringLiteral("download");
+  QTest::newRow("Visit Product Website") << QStringLiteral("website");
+}
+
+void UpdateWindowTest::noWebBrowserSaysSo() {
+  QFETCH(QString, button);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QTemporaryDir empty;
+  const km::test::ScopedEnv path("PATH", QFile::encodeName(empty.path()));
+  const km::test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", QByteArray());
+  const km::test::ScopedEnv browser("BROWSER", QByteArray());
+  const km::test::ScopedEnv defaultBrowser("DEFAULT_BROWSER", QByteArray());
+  QWidget* window = nullptr;
+  QPushButton* pressed = nullptr;
+  if (button == QLatin1String("about site")) {
+    km::dlgabout& about = km::dlgaboutInstance(nullptr);
+    about.show();
+    window = &about;
+    pressed = about.PushButton2();
+  } else {
+    wndwUpdateMe& w = check(url(QStringLiteral("files/falling")));
+    window = &w;
+    pressed = button == QLatin1String("download") ? w.btnDownloadUpdate() : w.btnGotoProductWebsite();
+  }
+  QVERIFY(pressed->isEnabled());
+  QPointer<QWidget> kept(window);
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+  pressed->click();
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher_, "open");
+  QVERIFY(kept && kept->isVisible());
+  auto* box = window->findChild<QMessageBox*>(QStringLiteral("noWebBrowserMessage"));
+  QVERIFY(box);
+  QVERIFY(box->isVisible());
+  QCOMPARE(box->text(), QStringLiteral("Sorry, no web browser could be started to show the page."));
+  QCOMPARE(box->windowTitle(), window->windowTitle());
+  QVERIFY(catcher_.opened.isEmpty());
+  box->close();
+  window->close();
 }
 
 int main(int argc, char** argv) { return km::test::windowTestMain<UpdateWindowTest>(argc, argv); }

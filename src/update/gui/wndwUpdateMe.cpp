@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,6 +21,7 @@
 #include "ui/ScreenPlacement.h"
 #include "ui/TextFit.h"
 #include "ui/ToolTips.h"
+#include "ui/WebAddress.h"
 #include "update/Scrambler.h"
 #include "update/VersionNumber.h"
 #include "update/VersionText.h"
@@ -312,7 +312,9 @@ QString wndwUpdateMe::AddressToOpen(const QString& address) const {
 void wndwUpdateMe::openAndClose(const QString& address) {
   if (!address.isEmpty()) {
     const QString target = AddressToOpen(address);
-    if (!target.isEmpty()) QDesktopServices::openUrl(QUrl(target, QUrl::StrictMode));
+    // Without a browser to show the page the window stays, with the address
+    // in its text, and says why nothing opened.
+    if (!target.isEmpty() && !openInWebBrowser(QUrl(target, QUrl::StrictMode), *this)) return;
   }
   close();
 }

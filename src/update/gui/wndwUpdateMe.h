@@ -97,6 +97,8 @@ class wndwUpdateMe : public QWidget {
   bool GetVersionInformation();
   void showNewerVersion();
   void showNoNewerVersion();
+  // Opens `address` (when AddressToOpen allows it) and closes the window;
+  // without a web browser to open it the window stays and says so.
   void openAndClose(const QString& address);
 
   QWidget* cnvsIconDisplay_ = nullptr;
