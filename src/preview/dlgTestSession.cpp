@@ -30,7 +30,7 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
-#include "ui/OneInstance.h"
+#include "ui/OpenWindows.h"
 #include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
@@ -43,8 +43,6 @@
 namespace km {
 
 namespace {
-
-OneInstance<dlgTestSession> theInstance;
 
 void setPixelFont(QWidget* control, int pixels) {
   QFont f = control->font();
@@ -76,7 +74,7 @@ dlgTestSession::dlgTestSession(MainWindowPort& mainWindow, QWidget* parent)
 }
 
 dlgTestSession::~dlgTestSession() {
-  theInstance.forget(this);
+  openWindows().preview.forget(this);
   if (!closed_) {
     // Gone without its close (the main window went first, and its workspace
     // with it): the sound it played goes with it.
@@ -213,7 +211,6 @@ void dlgTestSession::Event_Open() {
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
   focusRegionList();
-  ws().selection.setPreviewOpen(true, this);
   opened_ = true;
 }
 
@@ -261,7 +258,6 @@ void dlgTestSession::Event_Close() {
   ws().selection.select(0);
   main_.ZeichneSchnittpunkte();
   main_.DisplayGrafik();
-  theInstance.forget(this);
 }
 
 void dlgTestSession::closeEvent(QCloseEvent* event) {
@@ -491,13 +487,16 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
 // ---- The single instance ------------------------------------------------------
 
 dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
-  return theInstance.get([&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); },
-                         [](dlgTestSession& window) {
-                           window.Event_Open();
-                           window.show();
-                         });
+  if (dlgTestSession* open = existingTestSession()) return *open;
+  auto* window = new dlgTestSession(mainWindow, mainWindow.mainWidget());
+  // Named as the open window at once, so that what its open handler runs
+  // reaches this one and makes no second.
+  openWindows().preview.set(window);
+  window->Event_Open();
+  window->show();
+  return *window;
 }
 
-dlgTestSession* existingTestSession() { return theInstance.existing(); }
+dlgTestSession* existingTestSession() { return dynamic_cast<dlgTestSession*>(openWindows().preview.get()); }
 
 }  // namespace km

@@ -1,8 +1,9 @@
 // The window kit on its own, without the program's windows: the anchored
 // layout moves and stretches controls by the edges they keep, the selection
 // names an open preview's window only while the preview is open, an input
-// block swallows typing but is no busy time, and the one-instance accessor
-// makes its window once until the window is forgotten.
+// block swallows typing but is no busy time, the one-instance accessor makes
+// its window once until the window is forgotten, and the open preview and
+// zoom-start windows are one record that every reader reads.
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,7 +16,10 @@
 #include "ui/BusyGuard.h"
 #include "ui/OneInstance.h"
 #include "ui/PreviewPort.h"
+#include "ui/OpenWindows.h"
 #include "ui/Selection.h"
+#include "ui/Workspace.h"
+#include "ui/ZoomStartPort.h"
 
 namespace {
 
@@ -36,6 +40,16 @@ class CountingPreview : public km::PreviewPort {
     return true;
   }
   QWidget* widget() override { return window.get(); }
+  std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+};
+
+// A zoom-start window with nothing to show.
+class EmptyZoomStart : public km::ZoomStartPort {
+ public:
+  QWidget* widget() override { return window.get(); }
+  QSize canvasSize() const override { return {}; }
+  int gain() const override { return 2; }
+  void DrawTheLines() override {}
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
 
@@ -99,6 +113,43 @@ class KitTest : public QObject {
     QVERIFY(selection.dlgTestistan());
     QVERIFY(selection.openPreview() == nullptr);
     QVERIFY(!km::keyToOpenPreview(selection.openPreview(), QString(QChar(31))));
+  }
+
+  // Two workspaces (as the main windows of two tests) and the record itself
+  // name the same windows at every step: a zoom-start window closed alone
+  // and made again, and windows destroyed without their close.
+  void openWindowsAreOneRecordForEveryReader() {
+    km::Workspace first, second;
+    CountingPreview preview;
+    auto zoom = std::make_unique<EmptyZoomStart>();
+    const auto agree = [&](km::PreviewPort* shownPreview, km::ZoomStartPort* shownZoom) {
+      for (const km::Workspace* ws : {&first, &second}) {
+        if (ws->selection.openPreview() != shownPreview || ws->zoomStart.get() != shownZoom) return false;
+      }
+      return km::openWindows().preview.get() == shownPreview && km::openWindows().zoomStart.get() == shownZoom;
+    };
+    first.selection.setPreviewOpen(true, &preview);
+    second.selection.setPreviewOpen(true);
+    km::openWindows().zoomStart.set(zoom.get());
+    QVERIFY(agree(&preview, zoom.get()));
+    // Zoom Start closed alone, then made again.
+    first.zoomStart.forget(zoom.get());
+    QVERIFY(agree(&preview, nullptr));
+    EmptyZoomStart again;
+    km::openWindows().zoomStart.set(&again);
+    QVERIFY(agree(&preview, &again));
+    // The old window's late forgetting leaves the new one named.
+    second.zoomStart.forget(zoom.get());
+    zoom.reset();
+    QVERIFY(agree(&preview, &again));
+    // Destroyed without their close: forgotten by every reader.
+    again.window.reset();
+    QVERIFY(agree(&preview, nullptr));
+    preview.window.reset();
+    QVERIFY(agree(nullptr, nullptr));
+    QVERIFY(first.selection.dlgTestistan());
+    first.selection.setPreviewOpen(false);
+    second.selection.setPreviewOpen(false);
   }
 
   void inputBlockSwallowsTypingButIsNoBusyTime() {
