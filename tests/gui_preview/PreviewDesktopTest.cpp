@@ -248,6 +248,57 @@ class PreviewDesktopTest : public QObject {
     preview()->close();
   }
 
+  // A reload by each way a user reloads, with a region shown in the open
+  // preview: the preview then shows what it shows with no region selected,
+  // no file name, word or position of the session read before.
+  void reloadLeavesNoTextOfTheRegionBefore_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("reading directly") << QStringLiteral("read");
+    QTest::newRow("Stereo>Mono") << QStringLiteral("option");
+    QTest::newRow("File > Open of the same session") << QStringLiteral("open same");
+    QTest::newRow("File > Open of another session") << QStringLiteral("open other");
+    QTest::newRow("a drop") << QStringLiteral("drop");
+  }
+  void reloadLeavesNoTextOfTheRegionBefore() {
+    QFETCH(QString, how);
+    LoadedWindow f;
+    QVERIFY(f.load(stereo_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    f.w.ws.names.SampleCDNames = "c3 d3 e3 f3 g3";
+    f.w.ws.names.inUse = true;
+    km::test::clickRow(1);
+    QCOMPARE(preview()->EditField1->text(), QStringLiteral("stereo_002_d3.wav"));
+    QVERIFY(!preview()->StaticText2->text().isEmpty());
+    QVERIFY(!preview()->EditField2->text().isEmpty());
+
+    if (how == QLatin1String("read")) {
+      f.w.Einlesen(stereo_, true);
+    } else if (how == QLatin1String("option")) {
+      f.w.btnStereoToMono->click();
+      QCOMPARE(f.w.session.Channels, int64_t{1});
+    } else if (how.startsWith(QLatin1String("open"))) {
+      km::test::answerFileDialogWith(QString::fromStdString(how.endsWith(QLatin1String("same")) ? stereo_ : mono_));
+      f.w.mtdFileOpen();
+    } else {
+      f.w.Event_DropObject(km::FileRef(mono_));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(f.w.session.isLoaded());
+    QCOMPARE(f.w.selecteditemnumber, int64_t{0});
+    QVERIFY(preview());
+    QCOMPARE(preview()->ListBox1->count(), 5);
+    QVERIFY(preview()->ListBox1->selectedItems().isEmpty());
+    QCOMPARE(preview()->EditField1->text(), QString());
+    QCOMPARE(preview()->EditField2->text(), QString());
+    QCOMPARE(preview()->StaticText2->text(), QString());
+    // The next selection draws and describes the region of the session now loaded.
+    km::test::clickRow(1);
+    QCOMPARE(preview()->StaticText2->text(), km::positionText(f.w.mapSelectedRegion()));
+    QVERIFY(!preview()->EditField1->text().isEmpty());
+    preview()->close();
+  }
+
   // A region whose byte range maps empty has no start to show: Zoom Start
   // shows the empty picture, as with nothing selected.
   void emptyRangeDrawsNoCloseUp() {
