@@ -215,6 +215,68 @@ class PreviewDesktopTest : public QObject {
     km::App::setSystemVersionSource({});
   }
 
+  // "Preview" places the preview and Zoom Start as one pair: wherever the
+  // main window stands, even partly past the screen's bottom or corner,
+  // Zoom Start lies below the preview, never over it, and both inside the
+  // screen; the preview moves up only as far as the pair needs.
+  void previewAndZoomStartPlacedAsAPair_data() {
+    QTest::addColumn<QPoint>("at");  // the main window's frame corner; -1: as far right or down as it fits
+    QTest::addColumn<bool>("offsetsFit");
+    QTest::newRow("normal") << QPoint(100, 50) << true;
+    QTest::newRow("near the bottom right corner") << QPoint(-1, -1) << false;
+    QTest::newRow("near the bottom") << QPoint(300, -1) << false;
+    QTest::newRow("partly past the bottom right corner") << QPoint(1400, 700) << false;
+    QTest::newRow("partly past the bottom") << QPoint(200, 800) << false;
+  }
+  void previewAndZoomStartPlacedAsAPair() {
+    QFETCH(QPoint, at);
+    QFETCH(bool, offsetsFit);
+    km::App::setSystemVersionSource([] { return QStringLiteral("6.1.0"); });
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize main = frameOf(&f.w).size();
+    const QPoint pos(at.x() < 0 ? area.right() + 1 - main.width() : at.x(),
+                     at.y() < 0 ? area.bottom() + 1 - main.height() : at.y());
+    f.w.move(pos);
+    QTRY_COMPARE(f.w.pos(), pos);
+    QVERIFY(km::test::pressPreview(f.w));
+    const auto checkPair = [&area] {
+      const QRect p = frameOf(preview()), z = frameOf(zoomStart());
+      const QString where = QStringLiteral("preview %1,%2 %3x%4, zoom start %5,%6 %7x%8")
+                                .arg(p.x())
+                                .arg(p.y())
+                                .arg(p.width())
+                                .arg(p.height())
+                                .arg(z.x())
+                                .arg(z.y())
+                                .arg(z.width())
+                                .arg(z.height());
+      return std::pair{area.contains(p) && area.contains(z) && z.top() > p.bottom() && z.left() == p.left(), where};
+    };
+    const auto [placed, where] = checkPair();
+    QVERIFY2(placed, qPrintable(where));
+    if (offsetsFit) {
+      QCOMPARE(preview()->pos(), pos + QPoint(f.w.width(), 20));
+      QCOMPARE(zoomStart()->pos(), preview()->pos() + QPoint(0, 389 + 20));
+    } else {
+      // Up only as far as the pair needs: at its wanted height or with Zoom
+      // Start at the bottom edge, the offset between the two kept.
+      QVERIFY(preview()->y() == pos.y() + 20 || frameOf(zoomStart()).bottom() == area.bottom());
+      QCOMPARE(zoomStart()->pos(), preview()->pos() + QPoint(0, 389 + 20));
+    }
+    // Zoom Start closed alone and made again comes back below the preview.
+    const QPoint zoomAt = zoomStart()->pos(), previewAt = preview()->pos();
+    zoomStart()->close();
+    QVERIFY(!zoomStart());
+    km::test::clickRow(1);
+    QVERIFY(zoomStart());
+    QCOMPARE(preview()->pos(), previewAt);
+    QCOMPARE(zoomStart()->pos(), zoomAt);
+    preview()->close();
+    km::App::setSystemVersionSource({});
+  }
+
   // ---- Nothing stale ----------------------------------------------------------------
 
   // A reload by "Stereo>Mono" forgets the region drawn before: selecting the
