@@ -390,6 +390,7 @@ void dlgTestSession::DrawNewItem(bool force) {
   EditField1->setText(displayedRegionName(ws().session.shortfilename, n, names.inUse, names.SampleCDNames));
   EditField2->setText(names.inUse ? QString::fromStdString(std::string(names.word(n))) : QString());
   StaticText2->setText(positionText(range));
+  fitText(*StaticText2);  // "Length: 2047.99 kBytes" is wider than the label at its pixel size
   if (!force && CheckBox1->isChecked()) playRange(range);
   // Playing may have let a closing of the window through.
   if (closed_) return;
