@@ -35,7 +35,6 @@
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
 #include "ui/ZoomStartPort.h"
-#include "platform/FileTypeRegistry.h"
 #include "platform/Progress.h"
 #include "preview/core/PreviewPictures.h"
 #include "preview/core/PreviewTexts.h"
@@ -460,7 +459,10 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
   dialog.setObjectName(QStringLiteral("exportRegionDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QString::fromStdString(FileTypeRegistry::instance().dialogFilter("wavefiles")));
+  // Qt's own dialog, as the session dialogs are: it matches "*.wav" in any
+  // letter case, so the filter can read in words.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilter(QStringLiteral("WAV files (*.wav)"));
   dialog.setDefaultSuffix(QStringLiteral("wav"));
   const QString folder = QFileInfo(QString::fromStdString(session.longfilename)).absolutePath();
   if (!session.longfilename.empty()) dialog.setDirectory(folder);

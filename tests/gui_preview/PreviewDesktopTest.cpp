@@ -380,6 +380,29 @@ class PreviewDesktopTest : public QObject {
     preview()->close();
   }
 
+  // "Export region" is Qt's own dialog, which matches its pattern in any
+  // letter case, with its filter in words as the session dialogs have it.
+  void exportDialogFilterInWords() {
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    km::test::clickRow(1);
+    QStringList filters;
+    bool ownDialog = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+      dialog->reject();
+    });
+    preview()->PushButton3->click();
+    QCOMPARE(filters, QStringList{QStringLiteral("WAV files (*.wav)")});
+    QVERIFY(ownDialog);
+    preview()->close();
+  }
+
   // Names given after a region was drawn: "Export region" proposes the region
   // under its name as it is now.
   void exportProposesTheCurrentName() {
