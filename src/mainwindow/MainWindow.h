@@ -332,8 +332,9 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // Arrow keys typed on the path field, a button or a check box go to
   // Event_KeyDown first (installed once, by the first "Preview").
   void routeArrowKeysToPreview();
-  // Zoom Start at its layout size below the preview, inside the screen.
-  void placeZoomStart(dlgZoomStart& zoomStart, const QWidget& preview);
+  // Zoom Start at its layout size below the preview, both inside the screen
+  // as one pair (the preview moves up where the pair would cross the bottom).
+  void placeZoomStart(dlgZoomStart& zoomStart, QWidget& preview);
   bool arrowKeysRouted_ = false;
   // Ends a load that failed part way: Cancel and the bar hidden, the session
   // closed, `message` in the status line.

@@ -34,10 +34,10 @@ void MainWindow::ZeichneRegiondlgTestSession() {
 void MainWindow::FuelleZoomStart() {
   // Makes the zoom-start window again when the user closed it alone, below
   // the preview as "Preview" places it.
-  const bool remade = !existingZoomStart();
+  const bool remade = !ws.zoomStart.get();
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
   if (remade) {
-    if (const dlgTestSession* preview = existingTestSession()) placeZoomStart(zoomStart, *preview);
+    if (PreviewPort* preview = ws.selection.openPreview()) placeZoomStart(zoomStart, *preview->widget());
   }
   ZoomStartPort& window = zoomStart;
   // The start as the selected region maps now; an empty range has no start.

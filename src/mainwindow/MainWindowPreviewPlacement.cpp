@@ -58,24 +58,29 @@ void MainWindow::PushButton7_Action(QPushButton*) {
 
   // Geometry in the toolkit's terms: x and y of the window's frame, width and
   // height of its content.
+  // The two are placed as one pair: Zoom Start below the preview.
   dlgTestSession& preview = dlgTestSessionInstance(*this);
   preview.hide();
   preview.resize(preview.minimumWidth(), preview.minimumHeight());
-  moveInsideScreen(preview, QPoint(x() + width(), y() + 20), this);
-  preview.show();
-
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
-  placeZoomStart(zoomStart, preview);
+  // Not following the preview while the two are placed (a second press).
+  app.LoeseZweiFenster(&preview, &zoomStart);
+  zoomStart.hide();
+  zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
+  movePairInsideScreen(preview, QPoint(x() + width(), y() + 20), zoomStart, preview.height() + zoomStartGap(app), this);
+  preview.show();
+  zoomStart.show();
 
   app.VerbindeZweiFenster(this, &preview);
   app.VerbindeZweiFenster(&preview, &zoomStart);
   FuelledlgTestSession();
 }
 
-void MainWindow::placeZoomStart(dlgZoomStart& zoomStart, const QWidget& preview) {
+void MainWindow::placeZoomStart(dlgZoomStart& zoomStart, QWidget& preview) {
+  // Below the preview where it stands, as "Preview" places the pair.
   zoomStart.hide();
   zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
-  moveInsideScreen(zoomStart, QPoint(preview.x(), preview.y() + preview.height() + zoomStartGap(AppInstance())), this);
+  movePairInsideScreen(preview, preview.pos(), zoomStart, preview.height() + zoomStartGap(AppInstance()), this);
   zoomStart.show();
 }
 

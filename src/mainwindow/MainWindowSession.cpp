@@ -104,8 +104,10 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     } else {
       relabelNormalize();
     }
-    // The region the preview drew last was one of the session read before.
+    // The region the preview drew last was one of the session read before:
+    // until the next selection an open preview describes no region.
     ws.selection.setDrawnLast(0);
+    if (PreviewPort* preview = ws.selection.openPreview()) preview->clearRegionList();
     if (dlgTestistan) {
       ws.selection.setClickedFromListbox(false);
       FuelledlgTestSession();

@@ -30,12 +30,11 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
-#include "ui/OneInstance.h"
+#include "ui/OpenWindows.h"
 #include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
 #include "ui/ZoomStartPort.h"
-#include "platform/FileTypeRegistry.h"
 #include "platform/Progress.h"
 #include "preview/core/PreviewPictures.h"
 #include "preview/core/PreviewTexts.h"
@@ -43,8 +42,6 @@
 namespace km {
 
 namespace {
-
-OneInstance<dlgTestSession> theInstance;
 
 void setPixelFont(QWidget* control, int pixels) {
   QFont f = control->font();
@@ -76,7 +73,7 @@ dlgTestSession::dlgTestSession(MainWindowPort& mainWindow, QWidget* parent)
 }
 
 dlgTestSession::~dlgTestSession() {
-  theInstance.forget(this);
+  openWindows().preview.forget(this);
   if (!closed_) {
     // Gone without its close (the main window went first, and its workspace
     // with it): the sound it played goes with it.
@@ -213,7 +210,6 @@ void dlgTestSession::Event_Open() {
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
   focusRegionList();
-  ws().selection.setPreviewOpen(true, this);
   opened_ = true;
 }
 
@@ -261,7 +257,6 @@ void dlgTestSession::Event_Close() {
   ws().selection.select(0);
   main_.ZeichneSchnittpunkte();
   main_.DisplayGrafik();
-  theInstance.forget(this);
 }
 
 void dlgTestSession::closeEvent(QCloseEvent* event) {
@@ -394,6 +389,7 @@ void dlgTestSession::DrawNewItem(bool force) {
   EditField1->setText(displayedRegionName(ws().session.shortfilename, n, names.inUse, names.SampleCDNames));
   EditField2->setText(names.inUse ? QString::fromStdString(std::string(names.word(n))) : QString());
   StaticText2->setText(positionText(range));
+  fitText(*StaticText2);  // "Length: 2047.99 kBytes" is wider than the label at its pixel size
   if (!force && CheckBox1->isChecked()) playRange(range);
   // Playing may have let a closing of the window through.
   if (closed_) return;
@@ -463,7 +459,10 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
   dialog.setObjectName(QStringLiteral("exportRegionDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QString::fromStdString(FileTypeRegistry::instance().dialogFilter("wavefiles")));
+  // Qt's own dialog, as the session dialogs are: it matches "*.wav" in any
+  // letter case, so the filter can read in words.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilter(QStringLiteral("WAV files (*.wav)"));
   dialog.setDefaultSuffix(QStringLiteral("wav"));
   const QString folder = QFileInfo(QString::fromStdString(session.longfilename)).absolutePath();
   if (!session.longfilename.empty()) dialog.setDirectory(folder);
@@ -491,13 +490,16 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
 // ---- The single instance ------------------------------------------------------
 
 dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
-  return theInstance.get([&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); },
-                         [](dlgTestSession& window) {
-                           window.Event_Open();
-                           window.show();
-                         });
+  if (dlgTestSession* open = existingTestSession()) return *open;
+  auto* window = new dlgTestSession(mainWindow, mainWindow.mainWidget());
+  // Named as the open window at once, so that what its open handler runs
+  // reaches this one and makes no second.
+  openWindows().preview.set(window);
+  window->Event_Open();
+  window->show();
+  return *window;
 }
 
-dlgTestSession* existingTestSession() { return theInstance.existing(); }
+dlgTestSession* existingTestSession() { return dynamic_cast<dlgTestSession*>(openWindows().preview.get()); }
 
 }  // namespace km

@@ -5,9 +5,11 @@
 //
 // One instance at most, reached through dlgTestSessionInstance(), which makes
 // it (visible at once, open handler run) when none exists. The window works on
-// the main window's workspace through MainWindowPort and names itself in the
-// workspace's selection as the open PreviewPort from its open handler to its
-// close handler; it reaches the zoom-start window through its ZoomStartPort.
+// the main window's workspace through MainWindowPort; the accessor names it in
+// the program's record of open windows (OpenWindows, which the workspace's
+// selection reads) as the open PreviewPort when it makes it, and its close
+// handler forgets it there. It reaches the zoom-start window through its
+// ZoomStartPort.
 // A closed window is deleted; the next reference makes a new one.
 
 #include <QImage>

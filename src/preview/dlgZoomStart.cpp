@@ -14,7 +14,7 @@
 #include "ui/BusyGuard.h"
 #include "ui/KeyText.h"
 #include "ui/MainWindowPort.h"
-#include "ui/OneInstance.h"
+#include "ui/OpenWindows.h"
 #include "ui/PreviewPort.h"
 #include "ui/ToolTips.h"
 #include "ui/WaveformCanvas.h"
@@ -22,10 +22,6 @@
 #include "preview/core/PreviewPictures.h"
 
 namespace km {
-
-namespace {
-OneInstance<dlgZoomStart> theInstance;
-}  // namespace
 
 dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -60,7 +56,7 @@ dlgZoomStart::dlgZoomStart(MainWindowPort& mainWindow, QWidget* parent)
   layoutControls();
 }
 
-dlgZoomStart::~dlgZoomStart() { theInstance.forget(this); }
+dlgZoomStart::~dlgZoomStart() { openWindows().zoomStart.forget(this); }
 
 void dlgZoomStart::layoutControls() { layout_.place(size()); }
 
@@ -72,7 +68,6 @@ void dlgZoomStart::remakeOffscreen() {
 // ---- Window events ------------------------------------------------------------
 
 void dlgZoomStart::Event_Open() {
-  main_.workspace().zoomStart.set(this);
   remakeOffscreen();
   opened_ = true;
 }
@@ -112,7 +107,6 @@ void dlgZoomStart::Event_Close() {
   Workspace& ws = main_.workspace();
   if (PreviewPort* preview = ws.selection.openPreview()) AppInstance().LoeseZweiFenster(preview->widget(), this);
   ws.zoomStart.forget(this);
-  theInstance.forget(this);
 }
 
 void dlgZoomStart::closeEvent(QCloseEvent* event) {
@@ -153,13 +147,16 @@ void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
 // ---- The single instance ------------------------------------------------------
 
 dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow) {
-  return theInstance.get([&] { return new dlgZoomStart(mainWindow, mainWindow.mainWidget()); },
-                         [](dlgZoomStart& window) {
-                           window.Event_Open();
-                           window.show();
-                         });
+  if (dlgZoomStart* open = existingZoomStart()) return *open;
+  auto* window = new dlgZoomStart(mainWindow, mainWindow.mainWidget());
+  // Named as the open window at once, so that what its open handler runs
+  // reaches this one and makes no second.
+  openWindows().zoomStart.set(window);
+  window->Event_Open();
+  window->show();
+  return *window;
 }
 
-dlgZoomStart* existingZoomStart() { return theInstance.existing(); }
+dlgZoomStart* existingZoomStart() { return dynamic_cast<dlgZoomStart*>(openWindows().zoomStart.get()); }
 
 }  // namespace km

@@ -1,9 +1,10 @@
 #pragma once
 // The zoom-start window "Zoom Start": a floating window, normally below the
 // preview, that shows the waveform around the selected region's start (the
-// main window's ZoomImage) with a gain slider (2 .. 30). It registers itself
-// in the workspace as the open ZoomStartPort from its open handler to its
-// close handler.
+// main window's ZoomImage) with a gain slider (2 .. 30). The accessor names it
+// in the program's record of open windows (OpenWindows, which the workspace
+// reads) as the open ZoomStartPort when it makes it; its close handler
+// forgets it there.
 //
 // One instance at most, reached through dlgZoomStartInstance(), which makes
 // it (visible at once, open handler run) when none exists. A closed window is

@@ -1,8 +1,8 @@
 #pragma once
 // What the main window and the zoom-start window ask of the preview window
-// while it is open. The preview names itself in the workspace's selection
-// when it opens and is forgotten there when it closes; with none open the
-// preview calls do nothing.
+// while it is open. The preview is named in the program's record of open
+// windows (OpenWindows, which the workspace's selection reads) from its making
+// to its close; with none open the preview calls do nothing.
 
 #include <QSize>
 #include <QString>

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 namespace km {
 
@@ -16,6 +17,15 @@ QPoint keptInside(QPoint topLeft, QSize frame, const QRect& area) {
   const int x = std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - frame.width()));
   const int y = std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - frame.height()));
   return {x, y};
+}
+
+PairPlacement keptInsideAsPair(QPoint topLeft, QSize firstFrame, QSize secondFrame, int below, const QRect& area) {
+  const int offset = std::max(below, firstFrame.height());
+  const QSize pair(std::max(firstFrame.width(), secondFrame.width()), offset + secondFrame.height());
+  PairPlacement placed;
+  placed.first = QPoint(keptInside(topLeft, firstFrame, area).x(), keptInside(topLeft, pair, area).y());
+  placed.second = keptInside(placed.first + QPoint(0, offset), secondFrame, area);
+  return placed;
 }
 
 QRect usableAreaOf(const QWidget* anchor) {
@@ -34,8 +44,9 @@ namespace {
 // so a window the user moves later is never moved back.
 class PlaceWhenFramed : public QObject {
  public:
-  PlaceWhenFramed(QWidget& window, QPoint topLeft, const QWidget* anchor)
-      : QObject(&window), window_(window), topLeft_(topLeft), anchor_(anchor) {
+  // `place` places the window (and any window placed with it) anew.
+  PlaceWhenFramed(QWidget& window, std::function<void()> place)
+      : QObject(&window), window_(window), place_(std::move(place)) {
     setObjectName(QLatin1String(kName));
     window.installEventFilter(this);
   }
@@ -66,9 +77,7 @@ class PlaceWhenFramed : public QObject {
     QWidget& window = window_;
     window.removeEventFilter(this);
     deleteLater();
-    if (!framed) return;
-    const QPoint wanted = keptInside(topLeft_, window.frameGeometry().size(), usableAreaOf(anchor_));
-    if (window.pos() != wanted) window.move(wanted);
+    if (framed) place_();
   }
 
   // The frame comes with the first moves and paints after the first show.
@@ -76,22 +85,49 @@ class PlaceWhenFramed : public QObject {
 
   static constexpr const char* kName = "kerfmillPlaceWhenFramed";
   QWidget& window_;
-  QPoint topLeft_;
-  QPointer<const QWidget> anchor_;
+  std::function<void()> place_;
   bool queued_ = false;
   int looks_ = 0;
 };
+
+// The frame is known once the window manager has framed the window; before
+// that it is the content alone, and the placement is made again with it.
+bool isFramed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+QSize frameSize(const QWidget& window) { return window.frameGeometry().size().expandedTo(window.size()); }
+
+void moveIfElsewhere(QWidget& window, QPoint topLeft) {
+  if (window.pos() != topLeft) window.move(topLeft);
+}
 
 }  // namespace
 
 void moveInsideScreen(QWidget& window, QPoint topLeft, const QWidget* anchor) {
   PlaceWhenFramed::forget(window);
-  // The frame is known once the window manager has framed the window; before
-  // that it is the content alone, and the placement is made again with it.
-  const bool framed = window.frameGeometry() != window.geometry();
-  const QSize frame = window.frameGeometry().size().expandedTo(window.size());
-  window.move(keptInside(topLeft, frame, usableAreaOf(anchor)));
-  if (!framed) new PlaceWhenFramed(window, topLeft, anchor);
+  window.move(keptInside(topLeft, frameSize(window), usableAreaOf(anchor)));
+  if (isFramed(window)) return;
+  new PlaceWhenFramed(window, [w = QPointer<QWidget>(&window), topLeft, a = QPointer<const QWidget>(anchor)] {
+    if (w) moveIfElsewhere(*w, keptInside(topLeft, frameSize(*w), usableAreaOf(a)));
+  });
+}
+
+void movePairInsideScreen(QWidget& first, QPoint topLeft, QWidget& second, int below, const QWidget* anchor) {
+  PlaceWhenFramed::forget(first);
+  PlaceWhenFramed::forget(second);
+  // Each placement, the first and the ones once a frame is known, places
+  // both with the frames known by then, so that placing one again never
+  // undoes the pair. The first is moved first: a window that follows it
+  // (VerbindeZweiFenster) is then set where the pair wants it.
+  const auto place = [f = QPointer<QWidget>(&first), s = QPointer<QWidget>(&second), topLeft, below,
+                      a = QPointer<const QWidget>(anchor)] {
+    if (!f || !s) return;
+    const PairPlacement placed = keptInsideAsPair(topLeft, frameSize(*f), frameSize(*s), below, usableAreaOf(a));
+    moveIfElsewhere(*f, placed.first);
+    moveIfElsewhere(*s, placed.second);
+  };
+  place();
+  for (QWidget* window : {&first, &second})
+    if (!isFramed(*window)) new PlaceWhenFramed(*window, place);
 }
 
 }  // namespace km

@@ -2,11 +2,13 @@
 // The region selection that the main window and the preview share: which
 // region is selected, which one the preview drew last, whether the preview is
 // open (and which window shows it) and whether the selection was made in the
-// preview's list. Each is held here only and changed through its one setter.
+// preview's list. Each is changed through its one setter; the window itself
+// is held in the program's record of open windows (OpenWindows), which this
+// reads.
 
 #include <cstdint>
 
-#include "ui/OpenWindow.h"
+#include "ui/OpenWindows.h"
 #include "ui/PreviewPort.h"
 
 namespace km {
@@ -28,12 +30,12 @@ class Selection {
   const bool& dlgTestistan() const { return previewOpen_; }
   void setPreviewOpen(bool open, PreviewPort* window = nullptr) {
     previewOpen_ = open;
-    if (!open) previewWindow_.set(nullptr);
-    else if (window) previewWindow_.set(window);
+    if (!open) openWindows().preview.set(nullptr);
+    else if (window) openWindows().preview.set(window);
   }
   // The window of the open preview; null while the preview is closed, and
   // while it is marked open without a window of its own.
-  PreviewPort* openPreview() const { return previewOpen_ ? previewWindow_.get() : nullptr; }
+  PreviewPort* openPreview() const { return previewOpen_ ? openWindows().preview.get() : nullptr; }
 
   // The selection came from the preview's list.
   const bool& ClickedFromListbox() const { return clickedFromListbox_; }
@@ -43,7 +45,6 @@ class Selection {
   int64_t selecteditemnumber_ = 0;
   int64_t zuletztgezeichnet_ = 0;
   bool previewOpen_ = false;
-  OpenWindow<PreviewPort> previewWindow_;
   bool clickedFromListbox_ = false;
 };
 

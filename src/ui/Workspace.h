@@ -15,7 +15,7 @@
 #include "detection/OverviewBuffers.h"
 #include "detection/ZoomGeometry.h"
 #include "export/RegionRange.h"
-#include "ui/OpenWindow.h"
+#include "ui/OpenWindows.h"
 #include "ui/Selection.h"
 #include "naming/NamesList.h"
 #include "session/SessionModel.h"
@@ -25,17 +25,18 @@ namespace km {
 class ZoomStartPort;
 
 struct Workspace {
-  SessionModel session;                 // buffer, format, names, peak level
-  ZoomGeometry zoom;                    // horizzoom, widthOversampling, GrafikOversampling, drawingpicture, zoomfaktor
-  OverviewBuffers overview;             // GrafikPufferMax, GrafikPufferMin
-  RegionList regions;                   // startpunkte, endpunkte
-  DetectionParameters detection;        // xTreshold, xgaplength, minimallength, xrelease, expand short
-  RegionByteRange range;                // xstart, xend: the region last mapped to bytes
-  Selection selection;                  // selected region, preview open, ...
-  NamesList names;                      // SampleCDNames, Regionwithnames, names in use
-  QImage drawingregion;                 // the selected region's picture for the preview
-  QImage ZoomImage;                     // the picture around the selected region's start
-  OpenWindow<ZoomStartPort> zoomStart;  // the open zoom-start window, if any
+  SessionModel session;           // buffer, format, names, peak level
+  ZoomGeometry zoom;              // horizzoom, widthOversampling, GrafikOversampling, drawingpicture, zoomfaktor
+  OverviewBuffers overview;       // GrafikPufferMax, GrafikPufferMin
+  RegionList regions;             // startpunkte, endpunkte
+  DetectionParameters detection;  // xTreshold, xgaplength, minimallength, xrelease, expand short
+  RegionByteRange range;          // xstart, xend: the region last mapped to bytes
+  Selection selection;            // selected region, preview open, ...
+  NamesList names;                // SampleCDNames, Regionwithnames, names in use
+  QImage drawingregion;           // the selected region's picture for the preview
+  QImage ZoomImage;               // the picture around the selected region's start
+  // The open zoom-start window, if any: the program's one record of it.
+  OpenWindow<ZoomStartPort>& zoomStart = openWindows().zoomStart;
 
   // ---- "Is there a session?" -------------------------------------------
   // The controls ask this in three forms, each kept as its control has it:

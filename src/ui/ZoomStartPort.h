@@ -1,7 +1,8 @@
 #pragma once
 // What the main window and the preview ask of the zoom-start window while it
-// is open. The window registers itself in the workspace when it opens and
-// removes itself when it closes; nobody else touches its controls.
+// is open. The window is named in the program's record of open windows
+// (OpenWindows) from its making to its close; nobody else touches its
+// controls.
 
 #include <QSize>
 

@@ -1,10 +1,15 @@
 // The window kit on its own, without the program's windows: the anchored
 // layout moves and stretches controls by the edges they keep, the selection
 // names an open preview's window only while the preview is open, an input
-// block swallows typing but is no busy time, and the one-instance accessor
-// makes its window once until the window is forgotten.
+// block swallows typing but is no busy time, the one-instance accessor makes
+// its window once until the window is forgotten, and the open preview and
+// zoom-start windows are one record that every reader reads, and two windows
+// placed as a pair stay one below the other inside the screen, also when
+// their frames come later.
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -15,7 +20,11 @@
 #include "ui/BusyGuard.h"
 #include "ui/OneInstance.h"
 #include "ui/PreviewPort.h"
+#include "ui/OpenWindows.h"
+#include "ui/ScreenPlacement.h"
 #include "ui/Selection.h"
+#include "ui/Workspace.h"
+#include "ui/ZoomStartPort.h"
 
 namespace {
 
@@ -36,6 +45,16 @@ class CountingPreview : public km::PreviewPort {
     return true;
   }
   QWidget* widget() override { return window.get(); }
+  std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+};
+
+// A zoom-start window with nothing to show.
+class EmptyZoomStart : public km::ZoomStartPort {
+ public:
+  QWidget* widget() override { return window.get(); }
+  QSize canvasSize() const override { return {}; }
+  int gain() const override { return 2; }
+  void DrawTheLines() override {}
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
 
@@ -99,6 +118,96 @@ class KitTest : public QObject {
     QVERIFY(selection.dlgTestistan());
     QVERIFY(selection.openPreview() == nullptr);
     QVERIFY(!km::keyToOpenPreview(selection.openPreview(), QString(QChar(31))));
+  }
+
+  // Two workspaces (as the main windows of two tests) and the record itself
+  // name the same windows at every step: a zoom-start window closed alone
+  // and made again, and windows destroyed without their close.
+  void openWindowsAreOneRecordForEveryReader() {
+    km::Workspace first, second;
+    CountingPreview preview;
+    auto zoom = std::make_unique<EmptyZoomStart>();
+    const auto agree = [&](km::PreviewPort* shownPreview, km::ZoomStartPort* shownZoom) {
+      for (const km::Workspace* ws : {&first, &second}) {
+        if (ws->selection.openPreview() != shownPreview || ws->zoomStart.get() != shownZoom) return false;
+      }
+      return km::openWindows().preview.get() == shownPreview && km::openWindows().zoomStart.get() == shownZoom;
+    };
+    first.selection.setPreviewOpen(true, &preview);
+    second.selection.setPreviewOpen(true);
+    km::openWindows().zoomStart.set(zoom.get());
+    QVERIFY(agree(&preview, zoom.get()));
+    // Zoom Start closed alone, then made again.
+    first.zoomStart.forget(zoom.get());
+    QVERIFY(agree(&preview, nullptr));
+    EmptyZoomStart again;
+    km::openWindows().zoomStart.set(&again);
+    QVERIFY(agree(&preview, &again));
+    // The old window's late forgetting leaves the new one named.
+    second.zoomStart.forget(zoom.get());
+    zoom.reset();
+    QVERIFY(agree(&preview, &again));
+    // Destroyed without their close: forgotten by every reader.
+    again.window.reset();
+    QVERIFY(agree(&preview, nullptr));
+    preview.window.reset();
+    QVERIFY(agree(nullptr, nullptr));
+    QVERIFY(first.selection.dlgTestistan());
+    first.selection.setPreviewOpen(false);
+    second.selection.setPreviewOpen(false);
+  }
+
+  // A pair wanted at the top left, low, or past the bottom right of a
+  // 1000 x 800 area: the second window's frame starts below the first's,
+  // with the offset asked for where it clears the first's frame (a title bar
+  // taller than the gap does not), and both lie inside.
+  void pairPlacementKeepsTheSecondBelowTheFirst_data() {
+    QTest::addColumn<QPoint>("wanted");
+    QTest::addColumn<int>("titleBar");
+    QTest::addColumn<QPoint>("first");
+    QTest::addColumn<QPoint>("second");
+    // Frames of 230 x 389 and 230 x 200 contents plus the title bar; offset 409.
+    QTest::newRow("fits") << QPoint(100, 50) << 0 << QPoint(100, 50) << QPoint(100, 459);
+    QTest::newRow("fits, title bar taller than the gap")
+        << QPoint(100, 50) << 30 << QPoint(100, 50) << QPoint(100, 50 + 389 + 30);
+    QTest::newRow("low") << QPoint(100, 500) << 0 << QPoint(100, 800 - 409 - 200) << QPoint(100, 600);
+    QTest::newRow("low, title bar") << QPoint(100, 500) << 30 << QPoint(100, 800 - 419 - 230) << QPoint(100, 800 - 230);
+    QTest::newRow("past the bottom right") << QPoint(900, 900) << 0 << QPoint(770, 191) << QPoint(770, 600);
+    QTest::newRow("area too short: first at the top") << QPoint(0, 300) << 300 << QPoint(0, 0) << QPoint(0, 300);
+  }
+  void pairPlacementKeepsTheSecondBelowTheFirst() {
+    QFETCH(QPoint, wanted);
+    QFETCH(int, titleBar);
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, second);
+    const QRect area(0, 0, 1000, 800);
+    const km::PairPlacement placed =
+        km::keptInsideAsPair(wanted, QSize(230, 389 + titleBar), QSize(230, 200 + titleBar), 409, area);
+    QCOMPARE(placed.first, first);
+    QCOMPARE(placed.second, second);
+  }
+
+  // Placed before they have frames, both are placed again, as a pair, once
+  // the frames are known: Zoom Start's frame below the preview's, both inside.
+  void pairPlacedAgainOnceFramed() {
+    QWidget first, second;
+    first.resize(230, 389);
+    second.resize(230, 200);
+    const QRect area = km::usableAreaOf(nullptr);
+    QVERIFY(!area.isEmpty());
+    QVERIFY(first.frameGeometry() == first.geometry());  // not framed yet
+    km::movePairInsideScreen(first, QPoint(area.right() - 100, area.bottom() - 100), second, 389, nullptr);
+    first.show();
+    second.show();
+    QTRY_VERIFY(first.frameGeometry() != first.geometry() && second.frameGeometry() != second.geometry());
+    QTRY_VERIFY(area.contains(first.frameGeometry()) && area.contains(second.frameGeometry()) &&
+                second.frameGeometry().top() > first.frameGeometry().bottom());
+    QCOMPARE(second.x(), first.x());
+    QCOMPARE(second.frameGeometry().bottom(), area.bottom());
+    // A later placement of the first alone leaves no pending placement of the pair to undo it.
+    km::moveInsideScreen(first, area.topLeft(), nullptr);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QCOMPARE(first.pos(), area.topLeft());
   }
 
   void inputBlockSwallowsTypingButIsNoBusyTime() {

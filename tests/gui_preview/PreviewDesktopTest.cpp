@@ -215,6 +215,68 @@ class PreviewDesktopTest : public QObject {
     km::App::setSystemVersionSource({});
   }
 
+  // "Preview" places the preview and Zoom Start as one pair: wherever the
+  // main window stands, even partly past the screen's bottom or corner,
+  // Zoom Start lies below the preview, never over it, and both inside the
+  // screen; the preview moves up only as far as the pair needs.
+  void previewAndZoomStartPlacedAsAPair_data() {
+    QTest::addColumn<QPoint>("at");  // the main window's frame corner; -1: as far right or down as it fits
+    QTest::addColumn<bool>("offsetsFit");
+    QTest::newRow("normal") << QPoint(100, 50) << true;
+    QTest::newRow("near the bottom right corner") << QPoint(-1, -1) << false;
+    QTest::newRow("near the bottom") << QPoint(300, -1) << false;
+    QTest::newRow("partly past the bottom right corner") << QPoint(1400, 700) << false;
+    QTest::newRow("partly past the bottom") << QPoint(200, 800) << false;
+  }
+  void previewAndZoomStartPlacedAsAPair() {
+    QFETCH(QPoint, at);
+    QFETCH(bool, offsetsFit);
+    km::App::setSystemVersionSource([] { return QStringLiteral("6.1.0"); });
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize main = frameOf(&f.w).size();
+    const QPoint pos(at.x() < 0 ? area.right() + 1 - main.width() : at.x(),
+                     at.y() < 0 ? area.bottom() + 1 - main.height() : at.y());
+    f.w.move(pos);
+    QTRY_COMPARE(f.w.pos(), pos);
+    QVERIFY(km::test::pressPreview(f.w));
+    const auto checkPair = [&area] {
+      const QRect p = frameOf(preview()), z = frameOf(zoomStart());
+      const QString where = QStringLiteral("preview %1,%2 %3x%4, zoom start %5,%6 %7x%8")
+                                .arg(p.x())
+                                .arg(p.y())
+                                .arg(p.width())
+                                .arg(p.height())
+                                .arg(z.x())
+                                .arg(z.y())
+                                .arg(z.width())
+                                .arg(z.height());
+      return std::pair{area.contains(p) && area.contains(z) && z.top() > p.bottom() && z.left() == p.left(), where};
+    };
+    const auto [placed, where] = checkPair();
+    QVERIFY2(placed, qPrintable(where));
+    if (offsetsFit) {
+      QCOMPARE(preview()->pos(), pos + QPoint(f.w.width(), 20));
+      QCOMPARE(zoomStart()->pos(), preview()->pos() + QPoint(0, 389 + 20));
+    } else {
+      // Up only as far as the pair needs: at its wanted height or with Zoom
+      // Start at the bottom edge, the offset between the two kept.
+      QVERIFY(preview()->y() == pos.y() + 20 || frameOf(zoomStart()).bottom() == area.bottom());
+      QCOMPARE(zoomStart()->pos(), preview()->pos() + QPoint(0, 389 + 20));
+    }
+    // Zoom Start closed alone and made again comes back below the preview.
+    const QPoint zoomAt = zoomStart()->pos(), previewAt = preview()->pos();
+    zoomStart()->close();
+    QVERIFY(!zoomStart());
+    km::test::clickRow(1);
+    QVERIFY(zoomStart());
+    QCOMPARE(preview()->pos(), previewAt);
+    QCOMPARE(zoomStart()->pos(), zoomAt);
+    preview()->close();
+    km::App::setSystemVersionSource({});
+  }
+
   // ---- Nothing stale ----------------------------------------------------------------
 
   // A reload by "Stereo>Mono" forgets the region drawn before: selecting the
@@ -248,6 +310,57 @@ class PreviewDesktopTest : public QObject {
     preview()->close();
   }
 
+  // A reload by each way a user reloads, with a region shown in the open
+  // preview: the preview then shows what it shows with no region selected,
+  // no file name, word or position of the session read before.
+  void reloadLeavesNoTextOfTheRegionBefore_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("reading directly") << QStringLiteral("read");
+    QTest::newRow("Stereo>Mono") << QStringLiteral("option");
+    QTest::newRow("File > Open of the same session") << QStringLiteral("open same");
+    QTest::newRow("File > Open of another session") << QStringLiteral("open other");
+    QTest::newRow("a drop") << QStringLiteral("drop");
+  }
+  void reloadLeavesNoTextOfTheRegionBefore() {
+    QFETCH(QString, how);
+    LoadedWindow f;
+    QVERIFY(f.load(stereo_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    f.w.ws.names.SampleCDNames = "c3 d3 e3 f3 g3";
+    f.w.ws.names.inUse = true;
+    km::test::clickRow(1);
+    QCOMPARE(preview()->EditField1->text(), QStringLiteral("stereo_002_d3.wav"));
+    QVERIFY(!preview()->StaticText2->text().isEmpty());
+    QVERIFY(!preview()->EditField2->text().isEmpty());
+
+    if (how == QLatin1String("read")) {
+      f.w.Einlesen(stereo_, true);
+    } else if (how == QLatin1String("option")) {
+      f.w.btnStereoToMono->click();
+      QCOMPARE(f.w.session.Channels, int64_t{1});
+    } else if (how.startsWith(QLatin1String("open"))) {
+      km::test::answerFileDialogWith(QString::fromStdString(how.endsWith(QLatin1String("same")) ? stereo_ : mono_));
+      f.w.mtdFileOpen();
+    } else {
+      f.w.Event_DropObject(km::FileRef(mono_));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(f.w.session.isLoaded());
+    QCOMPARE(f.w.selecteditemnumber, int64_t{0});
+    QVERIFY(preview());
+    QCOMPARE(preview()->ListBox1->count(), 5);
+    QVERIFY(preview()->ListBox1->selectedItems().isEmpty());
+    QCOMPARE(preview()->EditField1->text(), QString());
+    QCOMPARE(preview()->EditField2->text(), QString());
+    QCOMPARE(preview()->StaticText2->text(), QString());
+    // The next selection draws and describes the region of the session now loaded.
+    km::test::clickRow(1);
+    QCOMPARE(preview()->StaticText2->text(), km::positionText(f.w.mapSelectedRegion()));
+    QVERIFY(!preview()->EditField1->text().isEmpty());
+    preview()->close();
+  }
+
   // A region whose byte range maps empty has no start to show: Zoom Start
   // shows the empty picture, as with nothing selected.
   void emptyRangeDrawsNoCloseUp() {
@@ -264,6 +377,29 @@ class PreviewDesktopTest : public QObject {
     QVERIFY(f.w.mapSelectedRegion().empty());
     f.w.FuelleZoomStart();
     QCOMPARE(f.w.ws.ZoomImage, nothing);
+    preview()->close();
+  }
+
+  // "Export region" is Qt's own dialog, which matches its pattern in any
+  // letter case, with its filter in words as the session dialogs have it.
+  void exportDialogFilterInWords() {
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    km::test::clickRow(1);
+    QStringList filters;
+    bool ownDialog = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      filters = dialog->nameFilters();
+      ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+      dialog->reject();
+    });
+    preview()->PushButton3->click();
+    QCOMPARE(filters, QStringList{QStringLiteral("WAV files (*.wav)")});
+    QVERIFY(ownDialog);
     preview()->close();
   }
 

@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +29,7 @@ class TextsFitTest : public QObject {
 
   km::test::TempDir dir_;
   std::string stereo24_;
+  std::string longNotes_;
 
  private Q_SLOTS:
   void initTestCase() { stereo24_ = dir_.write("take.wav", km::test::sessionWav(24, 2, km::test::standardNotes())); }
@@ -130,6 +133,40 @@ class TextsFitTest : public QObject {
     // A short text afterwards has the status line's own size again.
     f.w.StatusText("OK!");
     QCOMPARE(QFontInfo(f.w.StaticText1->font()).pixelSize(), own);
+  }
+
+  // The preview's start, end and length at their longest in kBytes, and in
+  // MBytes, show whole in every line of the label: a note that starts just
+  // under 2 MB, one nearly 2 MB long, and one over 2 MB long.
+  void previewPositionsShowWhole_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("line");  // a line the label shows
+    QTest::newRow("Start in kBytes") << 0 << QStringLiteral("Start: 204");
+    QTest::newRow("Length in kBytes") << 1 << QStringLiteral("Length: 20");
+    QTest::newRow("Length in MBytes") << 2 << QStringLiteral("Length: 2.");
+  }
+  void previewPositionsShowWhole() {
+    QFETCH(int, row);
+    QFETCH(QString, line);
+    // 24-bit stereo at 48 kHz: 281.25 kBytes a second.
+    if (longNotes_.empty())
+      longNotes_ = dir_.write(
+          "long.wav",
+          km::test::sessionWav(24, 2, {{7260, 8000, 0.5}, {9000, 16250, 0.5}, {17000, 25000, 0.5}}, 48000 * 26));
+    LoadedWindow f;
+    QVERIFY(f.load(longNotes_));
+    QCOMPARE(f.w.regions.count(), int64_t{3});
+    f.w.PushButton7->click();
+    QCoreApplication::processEvents();
+    km::dlgTestSession* preview = km::existingTestSession();
+    QVERIFY(preview);
+    preview->CheckBox1->setChecked(false);
+    preview->ListBox1->setCurrentRow(row);
+    const QString shown = preview->StaticText2->text();
+    QVERIFY2(shown.contains(line), qPrintable(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    const QStringList cut = km::test::textsCutIn(*preview);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    preview->close();
   }
 
   // A question whose text is shorter than its caption ("Reload session?") is
