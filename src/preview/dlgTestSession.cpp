@@ -490,16 +490,10 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
 // ---- The single instance ------------------------------------------------------
 
 dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
-  if (dlgTestSession* open = existingTestSession()) return *open;
-  auto* window = new dlgTestSession(mainWindow, mainWindow.mainWidget());
-  // Named as the open window at once, so that what its open handler runs
-  // reaches this one and makes no second.
-  openWindows().preview.set(window);
-  window->Event_Open();
-  window->show();
-  return *window;
+  return heldOrMade<dlgTestSession>(openWindows().preview,
+                                    [&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); });
 }
 
-dlgTestSession* existingTestSession() { return dynamic_cast<dlgTestSession*>(openWindows().preview.get()); }
+dlgTestSession* existingTestSession() { return heldWindow<dlgTestSession>(openWindows().preview); }
 
 }  // namespace km

@@ -147,16 +147,10 @@ void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
 // ---- The single instance ------------------------------------------------------
 
 dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow) {
-  if (dlgZoomStart* open = existingZoomStart()) return *open;
-  auto* window = new dlgZoomStart(mainWindow, mainWindow.mainWidget());
-  // Named as the open window at once, so that what its open handler runs
-  // reaches this one and makes no second.
-  openWindows().zoomStart.set(window);
-  window->Event_Open();
-  window->show();
-  return *window;
+  return heldOrMade<dlgZoomStart>(openWindows().zoomStart,
+                                  [&] { return new dlgZoomStart(mainWindow, mainWindow.mainWidget()); });
 }
 
-dlgZoomStart* existingZoomStart() { return dynamic_cast<dlgZoomStart*>(openWindows().zoomStart.get()); }
+dlgZoomStart* existingZoomStart() { return heldWindow<dlgZoomStart>(openWindows().zoomStart); }
 
 }  // namespace km

@@ -24,4 +24,23 @@ inline OpenWindows& openWindows() {
   return windows;
 }
 
+// The window of type `Window` that `held` names, or null.
+template <class Window, class Port>
+Window* heldWindow(const OpenWindow<Port>& held) {
+  return dynamic_cast<Window*>(held.get());
+}
+
+// The window that `held` names; when none is, `make` makes one, which is
+// named there at once, so that what its open handler runs reaches this one
+// and makes no second, and is then opened and shown.
+template <class Window, class Port, class Make>
+Window& heldOrMade(OpenWindow<Port>& held, Make&& make) {
+  if (Window* open = heldWindow<Window>(held)) return *open;
+  Window* window = make();
+  held.set(window);
+  window->Event_Open();
+  window->show();
+  return *window;
+}
+
 }  // namespace km
