@@ -40,16 +40,10 @@ namespace km {
 
 namespace {
 
-// A launch document is loaded when it is there, readable, no folder, and its
-// path ends in ".wav" in any letter case, with nothing after it.
-bool isUsableLaunchDocument(const FileRef& item) {
-  if (item.isNull() || !item.exists() || !item.isReadable() || item.isFolder()) return false;
-  return shownPath(item.nativePath()).right(4).toLower() == QLatin1String(".wav");
-}
-
-// Why the first document handed to the program is not loaded, and how such a
-// file is opened; empty for one that passes the launch-document tests (and
-// for none at all).
+// Why a document handed to the program at its start is not loaded, and how
+// such a file is opened; empty for none at all and for one that is loaded: a
+// regular file that is there, readable, and whose path ends in ".wav" in any
+// letter case, with nothing after it.
 std::string whyNotLoadedAtStart(const FileRef& item) {
   if (item.isNull()) return {};
   const std::string name = messageFileName(item.nativePath());
@@ -172,10 +166,11 @@ void MainWindow::Event_Open() {
   Canvas1->update();
   // The document the program was started with is loaded, when it passes its
   // tests, the way the Open command loads a file; otherwise the status line
-  // says why not.
+  // says why not. One that passes is there and readable, so it is also the
+  // one remembered.
   if (const std::string refusal = whyNotLoadedAtStart(app.firstHandedDocument); !refusal.empty()) {
     StatusText(refusal);
-  } else if (isUsableLaunchDocument(app.commandlinefolderitem)) {
+  } else if (!app.commandlinefolderitem.isNull()) {
     EditField1->setText(QString());
     ZoomEinstellungen();
     ws.selection.select(0);
