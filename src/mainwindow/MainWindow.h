@@ -332,9 +332,10 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // Arrow keys typed on the path field, a button or a check box go to
   // Event_KeyDown first (installed once, by the first "Preview").
   void routeArrowKeysToPreview();
-  // Zoom Start at its layout size below the preview, both inside the screen
-  // as one pair (the preview moves up where the pair would cross the bottom).
-  void placeZoomStart(dlgZoomStart& zoomStart, QWidget& preview);
+  // The preview at `previewAt` and Zoom Start at its layout size below it,
+  // both inside the screen as one pair (the preview moves up where the pair
+  // would cross the bottom), then shown.
+  void placePreviewPair(QWidget& preview, QPoint previewAt, dlgZoomStart& zoomStart);
   bool arrowKeysRouted_ = false;
   // Ends a load that failed part way: Cancel and the bar hidden, the session
   // closed, `message` in the status line.

@@ -37,7 +37,8 @@ void MainWindow::FuelleZoomStart() {
   const bool remade = !ws.zoomStart.get();
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
   if (remade) {
-    if (PreviewPort* preview = ws.selection.openPreview()) placeZoomStart(zoomStart, *preview->widget());
+    if (PreviewPort* preview = ws.selection.openPreview())
+      placePreviewPair(*preview->widget(), preview->widget()->pos(), zoomStart);
   }
   ZoomStartPort& window = zoomStart;
   // The start as the selected region maps now; an empty range has no start.

@@ -65,22 +65,18 @@ void MainWindow::PushButton7_Action(QPushButton*) {
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
   // Not following the preview while the two are placed (a second press).
   app.LoeseZweiFenster(&preview, &zoomStart);
-  zoomStart.hide();
-  zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
-  movePairInsideScreen(preview, QPoint(x() + width(), y() + 20), zoomStart, preview.height() + zoomStartGap(app), this);
-  preview.show();
-  zoomStart.show();
+  placePreviewPair(preview, QPoint(x() + width(), y() + 20), zoomStart);
 
   app.VerbindeZweiFenster(this, &preview);
   app.VerbindeZweiFenster(&preview, &zoomStart);
   FuelledlgTestSession();
 }
 
-void MainWindow::placeZoomStart(dlgZoomStart& zoomStart, QWidget& preview) {
-  // Below the preview where it stands, as "Preview" places the pair.
+void MainWindow::placePreviewPair(QWidget& preview, QPoint previewAt, dlgZoomStart& zoomStart) {
   zoomStart.hide();
   zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
-  movePairInsideScreen(preview, preview.pos(), zoomStart, preview.height() + zoomStartGap(AppInstance()), this);
+  movePairInsideScreen(preview, previewAt, zoomStart, preview.height() + zoomStartGap(AppInstance()), this);
+  preview.show();
   zoomStart.show();
 }
 
