@@ -6,7 +6,6 @@
 // ends the hand-off there.
 
 #include <QFile>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 
@@ -15,6 +14,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/ShortName.h"
 #include "ui/PathText.h"
+#include "ui/WarningBox.h"
 
 namespace km {
 
@@ -24,10 +24,7 @@ namespace {
 // a message box that the program does not wait for; the program goes on.
 void reportHandOffFailure(MainWindow& window, const QString& message) {
   window.StatusText(message.toStdString());
-  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kerfmill"), message, QMessageBox::Ok, &window);
-  box->setObjectName(QStringLiteral("handOffFailureMessage"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  showWarning(window, QStringLiteral("Kerfmill"), message, QStringLiteral("handOffFailureMessage"));
 }
 
 QString cannotStartText() { return QStringLiteral("Sorry, Loopmere could not be started."); }

@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -25,6 +24,7 @@
 #include "mainwindow/MainWindow.h"
 #include "ui/PathText.h"
 #include "ui/PreviewPort.h"
+#include "ui/WarningBox.h"
 #include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "session/Normalize.h"
@@ -228,11 +228,8 @@ void MainWindow::ExportCodeAllRegions() {
   }
   if (outcome.failed) {
     // Not waited for: the status line holds the same text.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kerfmill"),
-                                QString::fromStdString(outcome.message), QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("exportFailureMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    showWarning(*this, QStringLiteral("Kerfmill"), QString::fromStdString(outcome.message),
+                QStringLiteral("exportFailureMessage"));
   }
 }
 

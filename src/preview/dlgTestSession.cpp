@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +31,7 @@
 #include "ui/MainWindowPort.h"
 #include "ui/OpenWindows.h"
 #include "ui/ToolTips.h"
+#include "ui/WarningBox.h"
 #include "ui/WaveformCanvas.h"
 #include "ui/Workspace.h"
 #include "ui/ZoomStartPort.h"
@@ -480,11 +480,8 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
       writeRegionFile(session, range.xstart, range.xend, path, session.BitDepth, main_.fadeSettings());
   if (!result.failed()) return;
   main_.progress().StatusText(result.message);
-  auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Export region"),
-                              QString::fromStdString(result.message), QMessageBox::Ok, this);
-  box->setObjectName(QStringLiteral("exportRegionFailureMessage"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  showWarning(*this, QStringLiteral("Export region"), QString::fromStdString(result.message),
+              QStringLiteral("exportRegionFailureMessage"));
 }
 
 // ---- The single instance ------------------------------------------------------

@@ -1,9 +1,10 @@
 #include "ui/WebAddress.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
+
+#include "ui/WarningBox.h"
 
 namespace km {
 
@@ -11,10 +12,7 @@ QString noWebBrowserText() { return QStringLiteral("Sorry, no web browser could 
 
 bool openInWebBrowser(const QUrl& address, QWidget& window) {
   if (QDesktopServices::openUrl(address)) return true;
-  auto* box = new QMessageBox(QMessageBox::Warning, window.windowTitle(), noWebBrowserText(), QMessageBox::Ok, &window);
-  box->setObjectName(QStringLiteral("noWebBrowserMessage"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  showWarning(window, window.windowTitle(), noWebBrowserText(), QStringLiteral("noWebBrowserMessage"));
   return false;
 }
 
