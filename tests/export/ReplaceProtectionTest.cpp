@@ -2,7 +2,8 @@
 // file whose owner made it unwritable stays as it is, a replaced file keeps
 // its permission bits, a new file gets the usual ones. Run as an ordinary
 // user; ./test.sh runs it so when the suite itself runs as root. And no
-// writer writes the session file, whatever it is called by now.
+// writer writes the session file, whatever it is called by now, nor takes
+// another file for it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 
 namespace km {
 namespace {
+namespace fs = std::filesystem;
 
 using test::Bytes;
 using test::WavBuilder;
@@ -162,7 +164,6 @@ TEST(ReplaceProtection, TheOwnersWriteBitDecides) {
 // renamed, moved, or reached through a link or a hard link made after the
 // load, every writer still refuses it and leaves its bytes as they are.
 TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileUnderANameItGotAfterTheLoad) {
-  namespace fs = std::filesystem;
   struct Move {
     const char* what;
     std::function<std::string(const test::TempDir& dir, const std::string& session)> apply;  // gives the target
@@ -236,6 +237,99 @@ TEST(ReplaceProtection, AWriteOverTheRenamedSessionFileSaysWhy) {
   // Closed, the session is no file to keep safe any more.
   session.closeSession();
   EXPECT_FALSE(session.sessionFile().identity.known);
+}
+
+// The session file as loaded, with samples of its own, so that it is told
+// from the file it must not replace (toolInput): same format and length, as
+// the normaliser needs.
+Bytes sessionInput() {
+  return WavBuilder()
+      .fmt(1, 16)
+      .data(test::samples16({1, 2, 3, 4, 5, 6, 7, 8}))
+      .chunk("LIST", Bytes(6, 1))
+      .smpl({{0, 4}})
+      .finish();
+}
+
+// Loads the session file at `path` as the program does.
+void load(const std::string& path, SessionModel& session) {
+  test::RecordingProgress quiet;
+  ASSERT_TRUE(Einlesen_FuellePuffer(path, session, quiet, {path, false, false, false}).ok);
+  session.LautestesSampleInSession = 800;
+}
+
+// The inode number of the file at `path` (0 when there is none).
+ino_t inodeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+constexpr int kNewFiles = 32;
+
+// Whether the file system gives the number of a removed file to one of the
+// next files made in its folder, as ext4 does.
+bool numbersAreHandedOutAgain() {
+  test::TempDir dir;
+  const std::string first = dir.write("first", Bytes(3, 1));
+  const ino_t number = inodeOf(first);
+  fs::remove(first);
+  for (int i = 0; i < kNewFiles; ++i)
+    if (inodeOf(dir.write("new" + std::to_string(i), Bytes(3, 1))) == number) return true;
+  return false;
+}
+
+// The session is known by the file held open since the load, not by a name
+// nor by a number that another file may get: a file that is not the session
+// file is written by every writer, also the one now at the session's old
+// name, and also the new files made once the session file is gone from the
+// folder (its number could pass to one of them were it not held).
+TEST(ReplaceProtection, NoWriterTakesAnotherFileForTheSessionFile) {
+  if (!numbersAreHandedOutAgain())
+    GTEST_SKIP() << "this file system gives no removed file's number to a new one within " << kNewFiles << " files";
+  struct Change {
+    const char* what;
+    // Changes the folder after the load; gives the files to write, which are not the session file.
+    std::function<std::vector<std::string>(const test::TempDir& dir, const std::string& session)> apply;
+  };
+  const auto newFiles = [](const test::TempDir& dir) {
+    std::vector<std::string> made;
+    for (int i = 0; i < kNewFiles; ++i) made.push_back(dir.write("new" + std::to_string(i) + ".wav", toolInput()));
+    return made;
+  };
+  const std::vector<Change> changes = {
+      {"renamed to keep.wav, another file put at its name",
+       [](const test::TempDir& dir, const std::string& session) {
+         fs::rename(session, dir.file("keep.wav"));
+         return std::vector<std::string>{dir.write("take.wav", toolInput())};
+       }},
+      {"saved anew by another program (a new file renamed over it)",
+       [&](const test::TempDir& dir, const std::string& session) {
+         fs::rename(dir.write("take.wav.new", toolInput()), session);
+         std::vector<std::string> targets = newFiles(dir);
+         targets.push_back(session);
+         return targets;
+       }},
+      {"deleted",
+       [&](const test::TempDir& dir, const std::string& session) {
+         fs::remove(session);
+         return newFiles(dir);
+       }},
+  };
+  for (const Writer& writer : writers()) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(writer.name) + ", session file " + change.what);
+      test::TempDir dir;
+      const std::string path = dir.write("take.wav", sessionInput());
+      SessionModel session;
+      load(path, session);
+      session.convertiondone = true;
+      for (const std::string& target : change.apply(dir, path)) EXPECT_TRUE(writer.write(target, session)) << target;
+      if (fs::exists(dir.file("keep.wav"))) {
+        EXPECT_TRUE(test::readAll(dir.file("keep.wav")) == sessionInput()) << "the session file was changed";
+      }
+      EXPECT_TRUE(test::noTempFiles(dir.path()));
+    }
+  }
 }
 
 }  // namespace
