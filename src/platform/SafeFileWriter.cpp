@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/FaultHook.h"
+
 namespace km {
 namespace {
 
@@ -153,9 +155,35 @@ bool SafeFileWriter::commit(bool sync) {
   // close() reports delayed write errors on some file systems.
   int fd = file_.release();
   if (::close(fd) != 0) return fail(errno);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
+  faultPoint(FaultPoint::BeforeRename);
+  if (!renameIntoPlace()) return false;
   committed_ = true;
   temp_.clear();
+  return true;
+}
+
+bool SafeFileWriter::renameIntoPlace() {
+  const auto refuse = [this] {
+    refusedKeptOff_ = true;
+    return fail(EPERM);
+  };
+  // The file kept off may have been renamed to the target while the file
+  // was written: checked now, at the last moment.
+  if (leadsTo(target_, keepOff_)) return refuse();
+  struct stat st;
+  if (::lstat(target_.c_str(), &st) != 0 && errno == ENOENT) {
+    // Nothing there: a rename that never replaces leaves no moment in which
+    // a file put at the target after the check could be replaced unchecked.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) {
+      // Something got there after all: it is checked as any file replaced.
+      if (leadsTo(target_, keepOff_)) return refuse();
+    } else if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      return fail(errno);
+    }
+    // EINVAL, ENOSYS, EOPNOTSUPP: the file system has no such rename.
+  }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
   return true;
 }
 

@@ -9,6 +9,12 @@
 // again just before the rename. The new file takes the permission bits of the
 // file it replaces; a new target gets 0666 less the umask.
 //
+// A writer may be given a file it must never replace (the session file).
+// The target is checked against it right before the rename: where nothing
+// stands at the target, the rename is one that never replaces (where the file
+// system has one), so the file cannot get there in between; a file that is
+// replaced is checked a moment before the rename.
+//
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
 // under an exclusive lock while it is written, so that one left behind by a
 // program that was killed can be told from one in use: the program's first
@@ -19,13 +25,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileRef.h"
 #include "platform/FileStream.h"
 
 namespace km {
 
 class SafeFileWriter {
  public:
-  explicit SafeFileWriter(std::string targetPath) : target_(std::move(targetPath)) {}
+  // `keepOff`: a file that the commit must not replace (none by default).
+  explicit SafeFileWriter(std::string targetPath, ProtectedFile keepOff = {})
+      : target_(std::move(targetPath)), keepOff_(std::move(keepOff)) {}
   ~SafeFileWriter();  // a writer that was not committed removes its temporary file
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -40,8 +49,9 @@ class SafeFileWriter {
   FileStream& stream() { return file_; }
   // Gives the temporary file the permission bits of the file at the target
   // (when one is there), closes it (optionally after fsync) and renames it
-  // over the target. On failure, and for a target made unwritable meanwhile,
-  // the temporary file is removed.
+  // over the target. On failure, for a target made unwritable meanwhile, and
+  // for a target that leads to the file kept off (refusedKeptOff), the
+  // temporary file is removed.
   bool commit(bool sync = false);
   // Removes the temporary file; nothing reaches the target.
   void abort();
@@ -49,15 +59,20 @@ class SafeFileWriter {
   const std::string& target() const { return target_; }
   const std::string& tempPath() const { return temp_; }
   int error() const { return error_; }
+  // True when the commit failed because the target leads to the file kept off.
+  bool refusedKeptOff() const { return refusedKeptOff_; }
 
  private:
   bool fail(int err);
+  bool renameIntoPlace();
   std::string target_;
+  ProtectedFile keepOff_;
   std::string temp_;
   FileStream file_;
   int64_t end_ = 0;
   int error_ = 0;
   bool committed_ = false;
+  bool refusedKeptOff_ = false;
 };
 
 // True when a regular file stands at `path` (links followed) whose owner has
