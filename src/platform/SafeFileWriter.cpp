@@ -58,17 +58,22 @@ bool ownerMadeUnwritable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && isUnwritableFile(st);
 }
 
-void removeStaleTemporaries(const std::string& folder) {
+void removeStaleTemporaries(const std::string& folder, bool writersSeen) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   const int dfd = ::dirfd(dir);
   const pid_t self = ::getpid();
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t writer = writerOf(entry->d_name);
-    if (writer <= 0 || writer == self || processRuns(writer)) continue;
+    if (writer <= 0 || (writersSeen && (writer == self || processRuns(writer)))) continue;
     // The id alone could belong to a process this one cannot see (another
-    // process namespace on the same folder): a file still locked is in use.
-    const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // process namespace or another machine on the same folder): a file still
+    // locked is in use. On a network file system an exclusive lock needs a
+    // descriptor open for writing (NFS takes it as a lock on the whole file's
+    // bytes); a file this process may only read is tested as well as it can be.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(dfd, entry->d_name, O_RDWR | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(dfd, entry->d_name, O_RDONLY | kFlags);
     if (fd < 0) continue;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -124,11 +129,17 @@ bool SafeFileWriter::begin() {
     std::string candidate = (folder == "/" ? std::string("/") : folder + "/") + name;
     int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
-      // Held until the file is closed: tells a live writer's file from a stale one.
-      ::flock(fd, LOCK_EX | LOCK_NB);
       temp_ = candidate;
       file_.adopt(fd);
       end_ = 0;
+      faultPoint(FaultPoint::TempFileMade);
+      // The lock tells a live writer's file from a stale one. A second
+      // descriptor of the same open file holds it, so that it lasts past the
+      // close before the rename until the rename is done. A file that cannot
+      // be locked could be swept while it is written: no write goes into it.
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno);
+      lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (lock_ < 0) return fail(errno);
       return true;
     }
     if (errno != EEXIST) return fail(errno);
@@ -159,6 +170,8 @@ bool SafeFileWriter::commit(bool sync) {
   if (!renameIntoPlace()) return false;
   committed_ = true;
   temp_.clear();
+  ::close(lock_);
+  lock_ = -1;
   return true;
 }
 
@@ -193,6 +206,9 @@ void SafeFileWriter::abort() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  // The lock goes with the file, not before.
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 std::string sessionFileRefusal(const std::string& name) {

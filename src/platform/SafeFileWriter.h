@@ -16,11 +16,12 @@
 // replaced is checked a moment before the rename.
 //
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
-// under an exclusive lock while it is written, so that one left behind by a
-// program that was killed can be told from one in use: the program's first
-// write into a folder removes the temporary files there whose process no
-// longer runs and that nobody holds locked. Another running program's file
-// is never touched. Writers share no state; any number may run at once.
+// under an exclusive lock from its creation until it has been renamed, so
+// that one left behind by a program that was killed can be told from one in
+// use: the program's first write into a folder removes the temporary files
+// there whose process no longer runs and that nobody holds locked. Another
+// running program's file is never touched. Writers share no state; any
+// number may run at once.
 
 #include <cstdint>
 #include <string>
@@ -39,9 +40,10 @@ class SafeFileWriter {
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-  // Creates the temporary file (new, exclusive, mode 0666 less the umask),
-  // after removing stale ones of this folder on the program's first write
-  // there. Fails with EACCES, creating nothing, for a target made unwritable.
+  // Creates the temporary file (new, exclusive, mode 0666 less the umask)
+  // and locks it, after removing stale ones of this folder on the program's
+  // first write there. Fails with EACCES, creating nothing, for a target made
+  // unwritable, and removes the file again when its lock cannot be taken.
   bool begin();
   // Appends at the end of what was written so far.
   bool append(const void* src, int64_t count);
@@ -69,6 +71,7 @@ class SafeFileWriter {
   ProtectedFile keepOff_;
   std::string temp_;
   FileStream file_;
+  int lock_ = -1;  // a second descriptor of the temporary file: holds its lock until the rename is done
   int64_t end_ = 0;
   int error_ = 0;
   bool committed_ = false;
@@ -80,8 +83,12 @@ class SafeFileWriter {
 bool ownerMadeUnwritable(const std::string& path);
 
 // Removes the temporary files in `folder` left by programs that no longer
-// run (see above).
-void removeStaleTemporaries(const std::string& folder);
+// run (see above). The lock is tested through a descriptor open for writing
+// where the file allows one, as an exclusive lock on a network file system
+// needs. `writersSeen` false sweeps as a program in another process
+// namespace does, one that sees no writer's process running: then only the
+// lock tells a live writer's file.
+void removeStaleTemporaries(const std::string& folder, bool writersSeen = true);
 
 // The folder a path lies in ("." for a bare name).
 std::string folderOf(const std::string& path);
