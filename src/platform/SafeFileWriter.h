@@ -16,12 +16,13 @@
 // replaced is checked a moment before the rename.
 //
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
-// under an exclusive lock from its creation until it has been renamed, so
-// that one left behind by a program that was killed can be told from one in
-// use: the program's first write into a folder removes the temporary files
-// there whose process no longer runs and that nobody holds locked. Another
-// running program's file is never touched. Writers share no state; any
-// number may run at once.
+// under an exclusive lock from just after its creation until it has been
+// renamed (a writer that cannot lock its file fails), so that one left
+// behind by a program that was killed can be told from one in use: the
+// program's first write into a folder removes the temporary files there
+// whose process no longer runs and that nobody holds locked. Another running
+// program's file is never touched. Writers share no state; any number may
+// run at once.
 
 #include <cstdint>
 #include <string>
