@@ -378,8 +378,10 @@ bool numbersAreHandedOutAgain() {
 // nor by a number that another file may get: a file that is not the session
 // file is written by every writer, also the one now at the session's old
 // name, and also the new files made once the session file is gone from the
-// folder (its number could pass to one of them were it not held).
-TEST(ReplaceProtection, NoWriterTakesAnotherFileForTheSessionFile) {
+// folder (its number could pass to one of them were it not held). Not of the
+// ReplaceProtection suite, which must run unskipped as an ordinary user: a
+// file system that hands out no number again has nothing to show here.
+TEST(SessionFileIdentity, NoWriterTakesAnotherFileForTheSessionFile) {
   if (!numbersAreHandedOutAgain())
     GTEST_SKIP() << "this file system gives no removed file's number to a new one within " << kNewFiles << " files";
   struct Change {
