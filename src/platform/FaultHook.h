@@ -12,7 +12,7 @@ enum class FaultPoint {
   LoadPiece,      // before a piece of the session file is read into the buffer
   OverviewShare,  // before a run of frames of the overview build
   ExportRegion,   // before a region file of "Write regions" is written
-  TempFileMade,   // a writer's temporary file exists, before it is locked
+  TempFileMade,   // a writer's temporary file has just got its name
   BeforeRename,   // a writer's temporary file is complete and closed, before
                   // its target is checked for the last time and it is renamed
 };

@@ -123,23 +123,53 @@ bool SafeFileWriter::begin() {
   const auto pid = static_cast<long long>(::getpid());
   std::random_device rd;
   std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(pid));
-  for (int attempt = 0; attempt < 64; ++attempt) {
+  const std::string prefix = folder == "/" ? std::string("/") : folder + "/";
+  const auto nextName = [&] {
     char name[64];
     std::snprintf(name, sizeof name, ".kerfmill-%lld-%016llx.tmp", pid, static_cast<unsigned long long>(gen()));
-    std::string candidate = (folder == "/" ? std::string("/") : folder + "/") + name;
+    return prefix + name;
+  };
+  // The lock tells a live writer's file from a stale one. It is taken before
+  // the file has a name where the file system makes files without one, so
+  // that no sweep ever sees the file unlocked; elsewhere just after the file
+  // is made. A second descriptor of the same open file holds it, so that it
+  // lasts past the close before the rename until the rename is done. A file
+  // that cannot be locked could be swept while it is written: no write goes
+  // into it.
+  const auto lock = [this](int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return lock_ >= 0;
+  };
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (unnamed >= 0) {
+    file_.adopt(unnamed);
+    end_ = 0;
+    if (!lock(unnamed)) return fail(errno);
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      std::string candidate = nextName();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temp_ = std::move(candidate);
+        faultPoint(FaultPoint::TempFileMade);
+        return true;
+      }
+      if (errno != EEXIST) break;
+    }
+    // No name could be given to it this way (no /proc, say): made with one.
+    file_.close();
+    ::close(lock_);
+    lock_ = -1;
+  }
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string candidate = nextName();
     int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
-      temp_ = candidate;
+      temp_ = std::move(candidate);
       file_.adopt(fd);
       end_ = 0;
       faultPoint(FaultPoint::TempFileMade);
-      // The lock tells a live writer's file from a stale one. A second
-      // descriptor of the same open file holds it, so that it lasts past the
-      // close before the rename until the rename is done. A file that cannot
-      // be locked could be swept while it is written: no write goes into it.
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno);
-      lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      if (lock_ < 0) return fail(errno);
+      if (!lock(fd)) return fail(errno);
       return true;
     }
     if (errno != EEXIST) return fail(errno);

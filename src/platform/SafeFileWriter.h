@@ -16,8 +16,10 @@
 // replaced is checked a moment before the rename.
 //
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
-// under an exclusive lock from just after its creation until it has been
-// renamed (a writer that cannot lock its file fails), so that one left
+// under an exclusive lock from its creation until it has been renamed: the
+// file is made without a name, locked and only then linked under its name,
+// where the file system can do that, and locked just after it is made
+// elsewhere (a writer that cannot lock its file fails), so that one left
 // behind by a program that was killed can be told from one in use: the
 // program's first write into a folder removes the temporary files there
 // whose process no longer runs and that nobody holds locked. Another running

@@ -166,20 +166,20 @@ TEST(SafeFileWriter, TemporaryNamesCarryTheWritersProcessId) {
 // A program that cannot see this process (in another process namespace, or
 // on another machine) tells a live writer's temporary file by its lock alone.
 // The lock holds from the file's creation until its rename is done, so a
-// sweep at any moment of the write leaves the file alone; a file whose lock
-// another program has taken first is not written into at all.
+// sweep at any moment of the write leaves the file alone, and no other
+// program can take the lock, not even the moment the file gets its name.
 TEST(SafeFileWriter, AProgramThatCannotSeeTheWriterTakesNoLiveFile) {
-  enum class Other { Sweeps, HoldsTheLock };
+  enum class Other { Sweeps, TakesTheLock };
   struct Moment {
     const char* what;
     std::optional<FaultPoint> at;  // none: between the last append and the commit
     Other other;
-    bool written;
   };
   const std::vector<Moment> moments = {
-      {"while the file is written", std::nullopt, Other::Sweeps, true},
-      {"after the file is closed, before its rename", FaultPoint::BeforeRename, Other::Sweeps, true},
-      {"after the file is made, before it is locked", FaultPoint::TempFileMade, Other::HoldsTheLock, false},
+      {"while the file is written", std::nullopt, Other::Sweeps},
+      {"after the file is closed, before its rename", FaultPoint::BeforeRename, Other::Sweeps},
+      {"the moment the file gets its name", FaultPoint::TempFileMade, Other::Sweeps},
+      {"the moment the file gets its name", FaultPoint::TempFileMade, Other::TakesTheLock},
   };
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.what);
@@ -195,7 +195,8 @@ TEST(SafeFileWriter, AProgramThatCannotSeeTheWriterTakesNoLiveFile) {
       for (const std::string& name : test::listFolder(dir.path())) {
         if (name.rfind(".kerfmill-", 0) != 0) continue;
         held = open(dir.file(name).c_str(), O_RDWR | O_CLOEXEC);
-        EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+        ASSERT_GE(held, 0);
+        EXPECT_NE(flock(held, LOCK_EX | LOCK_NB), 0) << "another program took the writer's lock";
       }
     };
     std::optional<test::FaultAction> action;
@@ -207,12 +208,12 @@ TEST(SafeFileWriter, AProgramThatCannotSeeTheWriterTakesNoLiveFile) {
       ok = w.begin() && w.append(payload.data(), 5000);
       if (ok && !m.at) other();
       ok = ok && w.commit();
-      EXPECT_EQ(w.error(), m.written ? 0 : EWOULDBLOCK);
+      EXPECT_EQ(w.error(), 0);
     }
     if (held >= 0) close(held);
-    EXPECT_EQ(ok, m.written);
+    EXPECT_TRUE(ok);
     EXPECT_TRUE(!m.at || test::FaultAction::ran()) << "the write did not reach that moment";
-    EXPECT_EQ(test::readAll(target), m.written ? payload : Bytes(10, 1));
+    EXPECT_EQ(test::readAll(target), payload);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"out.wav"});
   }
 }
