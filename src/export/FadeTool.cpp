@@ -207,7 +207,7 @@ bool FadeTool(const std::string& path, int64_t fadeIn, int64_t fadeOut, bool squ
     case Scan::Fade: break;
   }
   const int64_t length = src.length();
-  return rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+  return rewriteThroughTemp(path, src, session, [&](SafeFileWriter& out) {
     return out.stream().copyFrom(src, 0, 0, length) && applyFade(out.stream(), plan, squared);
   });
 }

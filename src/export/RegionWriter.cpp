@@ -56,7 +56,9 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
   format.bytesPerSecond = SessionModel::frameBytes(model.Channels * model.xasamplingrate, model.BitDepth);
   format.bitsPerSample = bitsPerSampleField;
 
-  SafeFileWriter out(path);
+  // The session is checked again right before the rename: it may have been
+  // renamed to this name while the file was written.
+  SafeFileWriter out(path, model.sessionFile());
   const auto header = pcmWavHeader(format, n, riffSize);
   const uint8_t zero = 0;
   bool ok = out.begin() && out.append(header.data(), kPcmWavHeaderSize) &&
@@ -84,6 +86,7 @@ WriteResult writeRegionFile(const SessionModel& model, int64_t startByte, int64_
   } else if (ok) {
     ok = out.commit();
   }
+  if (!ok && out.refusedKeptOff()) return failure(path, sessionFileRefusal(name));
   if (!ok) return failure(path, "Sorry, could not write " + name);
   return {WriteResult::Status::Written, path, {}};
 }

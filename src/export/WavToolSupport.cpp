@@ -23,7 +23,7 @@ bool folderWritable(const std::string& path) {
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool rewriteThroughTemp(const std::string& path, FileStream& original,
+bool rewriteThroughTemp(const std::string& path, FileStream& original, const ProtectedFile& session,
                         const std::function<bool(SafeFileWriter& out)>& fill) {
   struct stat st;
   if (::fstat(original.fd(), &st) != 0) return false;
@@ -33,7 +33,7 @@ bool rewriteThroughTemp(const std::string& path, FileStream& original,
     target = real;
     std::free(real);
   }
-  SafeFileWriter out(target);
+  SafeFileWriter out(target, session);
   if (!out.begin()) return false;
   if (!fill(out)) return false;
   // The writer gives the new file the old one's permission bits. The file

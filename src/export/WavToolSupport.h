@@ -23,8 +23,9 @@ bool folderWritable(const std::string& path);
 
 // Rewrites the file at `path`: `fill` writes the complete new contents into
 // the temporary file, which then takes the old file's permission bits (and
-// owner, where the process may give it) and replaces it. The old file stays as it was when `fill` or any step fails.
-bool rewriteThroughTemp(const std::string& path, FileStream& original,
+// owner, where the process may give it) and replaces it. The old file stays as it was when `fill` or any step fails,
+// and when `path` leads to the file `session` right before the rename.
+bool rewriteThroughTemp(const std::string& path, FileStream& original, const ProtectedFile& session,
                         const std::function<bool(SafeFileWriter& out)>& fill);
 
 }  // namespace km

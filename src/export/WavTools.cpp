@@ -61,7 +61,7 @@ bool HeaderReduce(const std::string& path, bool samplerFirst, const ProtectedFil
     for (const Piece& p : kept[o[i]]) total += p.count + (p.pad ? 1 : 0);
   if (total - 8 > kMaxRiffSize) return false;
 
-  return rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+  return rewriteThroughTemp(path, src, session, [&](SafeFileWriter& out) {
     uint8_t head[12];
     std::memcpy(head, "RIFF", 4);
     storeLE32(head + 4, static_cast<uint32_t>(total - 8));
@@ -124,7 +124,7 @@ bool TruncateTool(const std::string& path, const ProtectedFile& session) {
   const int64_t newLength = headLen + 4 + n + (n & 1) + (length - tailFrom);
   if (newLength - 8 > kMaxRiffSize) return false;
 
-  return rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+  return rewriteThroughTemp(path, src, session, [&](SafeFileWriter& out) {
     FileStream& t = out.stream();
     uint8_t word[4];
     if (!t.copyFrom(src, 0, 0, headLen)) return false;
@@ -152,7 +152,8 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
   }
   // The session's own file is this tool's one use, while the session buffer
   // still holds that file's samples (nothing converted in memory).
-  if (model.convertiondone && leadsTo(path, model.sessionFile())) return false;
+  const ProtectedFile session = model.convertiondone ? model.sessionFile() : ProtectedFile{};
+  if (leadsTo(path, session)) return false;
   FileStream src;
   if (!openToolTarget(path, {}, src)) return false;
 
@@ -192,7 +193,7 @@ bool NewNormalizeTool(const std::string& path, const SessionModel& model, Progre
   const uint8_t* in = model.dataalsmemoryblock->data();
   const int64_t length = walk.fileLength();
 
-  bool ok = rewriteThroughTemp(path, src, [&](SafeFileWriter& out) {
+  bool ok = rewriteThroughTemp(path, src, session, [&](SafeFileWriter& out) {
     FileStream& t = out.stream();
     if (!t.copyFrom(src, 0, 0, start) || !t.copyFrom(src, end, end, length - end)) return false;
     // Samples are rewritten a block at a time; progress every 700000 samples.

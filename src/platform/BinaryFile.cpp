@@ -37,6 +37,13 @@ void BinaryReader::close() {
   identity_ = {};
 }
 
+HeldFile BinaryReader::hold() {
+  HeldFile held(fd_);
+  fd_ = -1;
+  close();
+  return held;
+}
+
 int64_t BinaryReader::readAt(int64_t pos, void* dst, int64_t count) {
   if (fd_ < 0 || pos < 0 || count < 0) return -1;
   auto* out = static_cast<uint8_t*>(dst);

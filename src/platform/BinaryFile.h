@@ -21,6 +21,8 @@ class BinaryReader {
   // no regular file (folders, FIFOs and devices are refused without blocking).
   bool open(const std::string& nativePath);
   void close();
+  // Hands the open file over to be held beyond the read, and is closed.
+  HeldFile hold();
   bool isOpen() const { return fd_ >= 0; }
   int64_t length() const { return length_; }
   // The identity of the file that is open (taken from the open descriptor,

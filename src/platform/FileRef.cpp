@@ -64,10 +64,30 @@ bool sameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool leadsTo(const std::string& path, const ProtectedFile& file) {
-  if (sameFile(path, file.path)) return true;
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FileIdentity HeldFile::identity() const {
   struct stat st;
-  return file.identity.known && statOf(path, st) && identityOf(st) == file.identity;
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? identityOf(st) : FileIdentity{};
+}
+
+void HeldFile::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool leadsTo(const std::string& path, const ProtectedFile& file) {
+  // The path text says nothing about a file of known identity: another file
+  // may stand at its old name by now, and it may have a name of its own.
+  if (!file.identity.known) return sameFile(path, file.path);
+  struct stat st;
+  return statOf(path, st) && identityOf(st) == file.identity;
 }
 
 }  // namespace km

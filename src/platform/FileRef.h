@@ -45,19 +45,50 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// A file that no writer may write: known by its path and, once it has been
-// opened, by its identity, so that it is still recognised after it was
-// renamed or moved. Made from a path alone, it is known by that path only.
+// A file kept open for reading, so that it stays one and the same file
+// system object while it is held: its inode number cannot pass to another
+// file, not even once every name of it is gone (its disk space is freed only
+// when it is let go). Closed when let go.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  // Takes ownership of an open descriptor.
+  explicit HeldFile(int descriptor) : fd_(descriptor) {}
+  ~HeldFile() { reset(); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  HeldFile(HeldFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  HeldFile& operator=(HeldFile&& other) noexcept;
+
+  bool isHeld() const { return fd_ >= 0; }
+  // The identity of the file held, asked of the open descriptor; not known
+  // when none is held.
+  FileIdentity identity() const;
+  // Lets the file go.
+  void reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// A file that no writer may write. Known by its identity, it is that file
+// and no other: recognised under any name it has now (renamed, moved, linked),
+// and never taken for another file that stands at its old path. Made from a
+// path alone, it is known by that path only.
 struct ProtectedFile {
   ProtectedFile() = default;
   ProtectedFile(std::string nativePath, FileIdentity id = {}) : path(std::move(nativePath)), identity(id) {}
+  // The file held open, by the identity of the held descriptor.
+  ProtectedFile(std::string nativePath, const HeldFile& held)
+      : path(std::move(nativePath)), identity(held.identity()) {}
   std::string path;
   FileIdentity identity;
 };
 
-// True when writing at `path` would reach `file`: `path` names it
-// (sameFile), or what `path` leads to once links are followed has its
-// identity, whatever the file is called now.
+// True when writing at `path` would reach `file`. For a file of known
+// identity: what `path` leads to once links are followed has that identity,
+// whatever the file is called now. For a file known by its path only:
+// `path` names it (sameFile).
 bool leadsTo(const std::string& path, const ProtectedFile& file);
 
 }  // namespace km

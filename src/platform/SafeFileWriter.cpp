@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/FaultHook.h"
+
 namespace km {
 namespace {
 
@@ -56,17 +58,22 @@ bool ownerMadeUnwritable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && isUnwritableFile(st);
 }
 
-void removeStaleTemporaries(const std::string& folder) {
+void removeStaleTemporaries(const std::string& folder, bool writersSeen) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   const int dfd = ::dirfd(dir);
   const pid_t self = ::getpid();
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t writer = writerOf(entry->d_name);
-    if (writer <= 0 || writer == self || processRuns(writer)) continue;
+    if (writer <= 0 || (writersSeen && (writer == self || processRuns(writer)))) continue;
     // The id alone could belong to a process this one cannot see (another
-    // process namespace on the same folder): a file still locked is in use.
-    const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // process namespace or another machine on the same folder): a file still
+    // locked is in use. On a network file system an exclusive lock needs a
+    // descriptor open for writing (NFS takes it as a lock on the whole file's
+    // bytes); a file this process may only read is tested as well as it can be.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::openat(dfd, entry->d_name, O_RDWR | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(dfd, entry->d_name, O_RDONLY | kFlags);
     if (fd < 0) continue;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -116,17 +123,53 @@ bool SafeFileWriter::begin() {
   const auto pid = static_cast<long long>(::getpid());
   std::random_device rd;
   std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(pid));
-  for (int attempt = 0; attempt < 64; ++attempt) {
+  const std::string prefix = folder == "/" ? std::string("/") : folder + "/";
+  const auto nextName = [&] {
     char name[64];
     std::snprintf(name, sizeof name, ".kerfmill-%lld-%016llx.tmp", pid, static_cast<unsigned long long>(gen()));
-    std::string candidate = (folder == "/" ? std::string("/") : folder + "/") + name;
+    return prefix + name;
+  };
+  // The lock tells a live writer's file from a stale one. It is taken before
+  // the file has a name where the file system makes files without one, so
+  // that no sweep ever sees the file unlocked; elsewhere just after the file
+  // is made. A second descriptor of the same open file holds it, so that it
+  // lasts past the close before the rename until the rename is done. A file
+  // that cannot be locked could be swept while it is written: no write goes
+  // into it.
+  const auto lock = [this](int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return lock_ >= 0;
+  };
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (unnamed >= 0) {
+    file_.adopt(unnamed);
+    end_ = 0;
+    if (!lock(unnamed)) return fail(errno);
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      std::string candidate = nextName();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temp_ = std::move(candidate);
+        faultPoint(FaultPoint::TempFileMade);
+        return true;
+      }
+      if (errno != EEXIST) break;
+    }
+    // No name could be given to it this way (no /proc, say): made with one.
+    file_.close();
+    ::close(lock_);
+    lock_ = -1;
+  }
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string candidate = nextName();
     int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0) {
-      // Held until the file is closed: tells a live writer's file from a stale one.
-      ::flock(fd, LOCK_EX | LOCK_NB);
-      temp_ = candidate;
+      temp_ = std::move(candidate);
       file_.adopt(fd);
       end_ = 0;
+      faultPoint(FaultPoint::TempFileMade);
+      if (!lock(fd)) return fail(errno);
       return true;
     }
     if (errno != EEXIST) return fail(errno);
@@ -153,9 +196,37 @@ bool SafeFileWriter::commit(bool sync) {
   // close() reports delayed write errors on some file systems.
   int fd = file_.release();
   if (::close(fd) != 0) return fail(errno);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
+  faultPoint(FaultPoint::BeforeRename);
+  if (!renameIntoPlace()) return false;
   committed_ = true;
   temp_.clear();
+  ::close(lock_);
+  lock_ = -1;
+  return true;
+}
+
+bool SafeFileWriter::renameIntoPlace() {
+  const auto refuse = [this] {
+    refusedKeptOff_ = true;
+    return fail(EPERM);
+  };
+  // The file kept off may have been renamed to the target while the file
+  // was written: checked now, at the last moment.
+  if (leadsTo(target_, keepOff_)) return refuse();
+  struct stat st;
+  if (::lstat(target_.c_str(), &st) != 0 && errno == ENOENT) {
+    // Nothing there: a rename that never replaces leaves no moment in which
+    // a file put at the target after the check could be replaced unchecked.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) {
+      // Something got there after all: it is checked as any file replaced.
+      if (leadsTo(target_, keepOff_)) return refuse();
+    } else if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      return fail(errno);
+    }
+    // EINVAL, ENOSYS, EOPNOTSUPP: the file system has no such rename.
+  }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
   return true;
 }
 
@@ -165,6 +236,9 @@ void SafeFileWriter::abort() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  // The lock goes with the file, not before.
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 std::string sessionFileRefusal(const std::string& name) {

@@ -9,30 +9,44 @@
 // again just before the rename. The new file takes the permission bits of the
 // file it replaces; a new target gets 0666 less the umask.
 //
+// A writer may be given a file it must never replace (the session file).
+// The target is checked against it right before the rename: where nothing
+// stands at the target, the rename is one that never replaces (where the file
+// system has one), so the file cannot get there in between; a file that is
+// replaced is checked a moment before the rename.
+//
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
-// under an exclusive lock while it is written, so that one left behind by a
-// program that was killed can be told from one in use: the program's first
-// write into a folder removes the temporary files there whose process no
-// longer runs and that nobody holds locked. Another running program's file
-// is never touched. Writers share no state; any number may run at once.
+// under an exclusive lock from its creation until it has been renamed: the
+// file is made without a name, locked and only then linked under its name,
+// where the file system can do that, and locked just after it is made
+// elsewhere (a writer that cannot lock its file fails), so that one left
+// behind by a program that was killed can be told from one in use: the
+// program's first write into a folder removes the temporary files there
+// whose process no longer runs and that nobody holds locked. Another running
+// program's file is never touched. Writers share no state; any number may
+// run at once.
 
 #include <cstdint>
 #include <string>
 
+#include "platform/FileRef.h"
 #include "platform/FileStream.h"
 
 namespace km {
 
 class SafeFileWriter {
  public:
-  explicit SafeFileWriter(std::string targetPath) : target_(std::move(targetPath)) {}
+  // `keepOff`: a file that the commit must not replace (none by default).
+  explicit SafeFileWriter(std::string targetPath, ProtectedFile keepOff = {})
+      : target_(std::move(targetPath)), keepOff_(std::move(keepOff)) {}
   ~SafeFileWriter();  // a writer that was not committed removes its temporary file
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-  // Creates the temporary file (new, exclusive, mode 0666 less the umask),
-  // after removing stale ones of this folder on the program's first write
-  // there. Fails with EACCES, creating nothing, for a target made unwritable.
+  // Creates the temporary file (new, exclusive, mode 0666 less the umask)
+  // and locks it, after removing stale ones of this folder on the program's
+  // first write there. Fails with EACCES, creating nothing, for a target made
+  // unwritable, and removes the file again when its lock cannot be taken.
   bool begin();
   // Appends at the end of what was written so far.
   bool append(const void* src, int64_t count);
@@ -40,8 +54,9 @@ class SafeFileWriter {
   FileStream& stream() { return file_; }
   // Gives the temporary file the permission bits of the file at the target
   // (when one is there), closes it (optionally after fsync) and renames it
-  // over the target. On failure, and for a target made unwritable meanwhile,
-  // the temporary file is removed.
+  // over the target. On failure, for a target made unwritable meanwhile, and
+  // for a target that leads to the file kept off (refusedKeptOff), the
+  // temporary file is removed.
   bool commit(bool sync = false);
   // Removes the temporary file; nothing reaches the target.
   void abort();
@@ -49,15 +64,21 @@ class SafeFileWriter {
   const std::string& target() const { return target_; }
   const std::string& tempPath() const { return temp_; }
   int error() const { return error_; }
+  // True when the commit failed because the target leads to the file kept off.
+  bool refusedKeptOff() const { return refusedKeptOff_; }
 
  private:
   bool fail(int err);
+  bool renameIntoPlace();
   std::string target_;
+  ProtectedFile keepOff_;
   std::string temp_;
   FileStream file_;
+  int lock_ = -1;  // a second descriptor of the temporary file: holds its lock until the rename is done
   int64_t end_ = 0;
   int error_ = 0;
   bool committed_ = false;
+  bool refusedKeptOff_ = false;
 };
 
 // True when a regular file stands at `path` (links followed) whose owner has
@@ -65,8 +86,12 @@ class SafeFileWriter {
 bool ownerMadeUnwritable(const std::string& path);
 
 // Removes the temporary files in `folder` left by programs that no longer
-// run (see above).
-void removeStaleTemporaries(const std::string& folder);
+// run (see above). The lock is tested through a descriptor open for writing
+// where the file allows one, as an exclusive lock on a network file system
+// needs. `writersSeen` false sweeps as a program in another process
+// namespace does, one that sees no writer's process running: then only the
+// lock tells a live writer's file.
+void removeStaleTemporaries(const std::string& folder, bool writersSeen = true);
 
 // The folder a path lies in ("." for a bare name).
 std::string folderOf(const std::string& path);

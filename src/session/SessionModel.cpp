@@ -13,7 +13,7 @@ void SessionModel::closeSession() {
   schonexportiert = false;
   longfilename.clear();
   shortfilename.clear();
-  sessionFileIdentity = {};
+  sessionFileHeld.reset();
 }
 
 }  // namespace km

@@ -35,16 +35,18 @@ struct SessionModel {
 
   std::string longfilename;   // full native path; empty = no session
   std::string shortfilename;  // last path component
-  // Which file the session was read from, taken from the file the reader
-  // read; not known before a load and after a close.
-  FileIdentity sessionFileIdentity;
+  // The file the session was read from, held open (read only) by the reader
+  // from a successful load until the session is closed or replaced, so that
+  // it stays known by its identity; none before a load and after a close.
+  HeldFile sessionFileHeld;
 
   bool isLoaded() const { return !longfilename.empty(); }
   bool hasBuffer() const { return dataalsmemoryblock != nullptr; }
   int64_t bufferSize() const { return dataalsmemoryblock ? dataalsmemoryblock->size() : 0; }
-  // The session file as the writers must leave it alone: by its path and by
-  // its identity, which holds also after it was renamed or moved.
-  ProtectedFile sessionFile() const { return {longfilename, sessionFileIdentity}; }
+  // The session file as the writers must leave it alone: by the identity of
+  // the file held, which holds also after it was renamed or moved, and by
+  // its path alone when none is held.
+  ProtectedFile sessionFile() const { return {longfilename, sessionFileHeld}; }
 
   // Makes `buffer` (null: none) the session buffer.
   void setBuffer(std::unique_ptr<ByteBuffer> buffer) {
@@ -58,7 +60,7 @@ struct SessionModel {
   }
 
   // The model's share of closing a session: an empty buffer of 0 bytes, a null
-  // view, empty names, no file identity, not exported. The format fields, the peak level and
+  // view, empty names, no file held, not exported. The format fields, the peak level and
   // convertiondone keep their values. A large recording's pages go back to
   // the system with a few worker threads. The reader calls this on a
   // rejection when its caller gave no closeFile of its own; the main window's

@@ -301,7 +301,7 @@ class Reader {
   SessionReadResult succeed(const FileRef& ref) {
     model_.shortfilename = ref.name();
     model_.longfilename = ref.nativePath();
-    model_.sessionFileIdentity = file_.identity();
+    model_.sessionFileHeld = file_.hold();
     model_.convertiondone = false;
     SessionReadResult result;
     result.ok = true;

@@ -2,7 +2,9 @@
 // file whose owner made it unwritable stays as it is, a replaced file keeps
 // its permission bits, a new file gets the usual ones. Run as an ordinary
 // user; ./test.sh runs it so when the suite itself runs as root. And no
-// writer writes the session file, whatever it is called by now.
+// writer writes the session file, whatever it is called by now and also when
+// it is renamed to the writer's target while the file is written, nor takes
+// another file for it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,8 +15,11 @@
 #include <functional>
 
 #include "ExportFixtures.h"
+#include "common/FaultAction.h"
 #include "common/RecordingProgress.h"
 #include "common/TempDir.h"
+#include "common/ThreadCount.h"
+#include "export/ExportLoop.h"
 #include "export/FadeTool.h"
 #include "export/RegionWriter.h"
 #include "platform/SafeFileWriter.h"
@@ -24,6 +29,7 @@
 
 namespace km {
 namespace {
+namespace fs = std::filesystem;
 
 using test::Bytes;
 using test::WavBuilder;
@@ -162,7 +168,6 @@ TEST(ReplaceProtection, TheOwnersWriteBitDecides) {
 // renamed, moved, or reached through a link or a hard link made after the
 // load, every writer still refuses it and leaves its bytes as they are.
 TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileUnderANameItGotAfterTheLoad) {
-  namespace fs = std::filesystem;
   struct Move {
     const char* what;
     std::function<std::string(const test::TempDir& dir, const std::string& session)> apply;  // gives the target
@@ -236,6 +241,193 @@ TEST(ReplaceProtection, AWriteOverTheRenamedSessionFileSaysWhy) {
   // Closed, the session is no file to keep safe any more.
   session.closeSession();
   EXPECT_FALSE(session.sessionFile().identity.known);
+}
+
+// The session file as loaded, with samples of its own, so that it is told
+// from the file it must not replace (toolInput): same format and length, as
+// the normaliser needs.
+Bytes sessionInput() {
+  return WavBuilder()
+      .fmt(1, 16)
+      .data(test::samples16({1, 2, 3, 4, 5, 6, 7, 8}))
+      .chunk("LIST", Bytes(6, 1))
+      .smpl({{0, 4}})
+      .finish();
+}
+
+// Loads the session file at `path` as the program does.
+void load(const std::string& path, SessionModel& session) {
+  test::RecordingProgress quiet;
+  ASSERT_TRUE(Einlesen_FuellePuffer(path, session, quiet, {path, false, false, false}).ok);
+  session.LautestesSampleInSession = 800;
+}
+
+// Another program renames the session file to the very name a writer is
+// about to put its file at, after the writer began: at the last moment before
+// the rename. Every writer refuses it then too, whether a file stood at that
+// name before (it is checked once more) or none did (the rename never
+// replaces), and the recording stays whole under its new name.
+TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileRenamedToItsTargetRightBeforeItsRename) {
+  for (const Writer& writer : writers()) {
+    for (const bool targetWasThere : {true, false}) {
+      if (!targetWasThere && !writer.createsFiles) continue;
+      SCOPED_TRACE(std::string(writer.name) + (targetWasThere ? ", over a file" : ", at a new name"));
+      test::TempDir dir;
+      const std::string path = dir.write("take.wav", sessionInput());
+      SessionModel session;
+      load(path, session);
+      // Converted in memory: the normaliser may no longer write the session's file either.
+      session.convertiondone = true;
+      const std::string target = dir.file("take_005.wav");
+      if (targetWasThere) dir.write("take_005.wav", toolInput());
+      test::FaultAction rename(FaultPoint::BeforeRename, [&] { fs::rename(path, target); });
+      EXPECT_FALSE(writer.write(target, session));
+      EXPECT_TRUE(test::FaultAction::ran()) << "the write did not reach its rename";
+      EXPECT_TRUE(test::readAll(target) == sessionInput()) << "the session file was replaced";
+      EXPECT_TRUE(test::noTempFiles(dir.path()));
+    }
+  }
+}
+
+// A refusal at the rename says what a refusal at the start says, and "Write
+// regions" how far it got, also when a worker pool writes the next regions
+// while region 5 waits for its turn to take its place.
+TEST(ReplaceProtection, ARefusalRightBeforeTheRenameSaysWhatARefusalAtTheStartSays) {
+  struct Case {
+    const char* what;
+    int threads;
+    const char* target;  // what the session is renamed to, at this writer's only or fifth rename
+    int renameAt;
+    std::function<std::string(const test::TempDir& dir, SessionModel& session)> write;  // gives the message
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"Export region", 1, "region.wav", 1,
+       [](const test::TempDir& dir, SessionModel& session) {
+         return writeRegionFile(session, 0, session.bufferSize(), dir.file("region.wav"), 16, {}).message;
+       },
+       sessionFileRefusal("region.wav")},
+      {"Save Textfile", 1, "Names.txt", 1,
+       [](const test::TempDir& dir, SessionModel& session) {
+         return writeNamesFile(dir.file("Names.txt"), "c3 d3", session.sessionFile()).error;
+       },
+       sessionFileRefusal("Names.txt")},
+  };
+  std::vector<Case> all = cases;
+  for (const int threads : {1, 7}) {
+    all.push_back({"Write regions", threads, "take_005.wav", 5,
+                   [](const test::TempDir&, SessionModel& session) {
+                     RegionList regions;
+                     for (int64_t k = 0; k < 8; ++k) {
+                       regions.startpunkte.push_back(1 + 2 * k);
+                       regions.endpunkte.push_back(2 + 2 * k);
+                     }
+                     ExportInputs inputs;
+                     inputs.lastCell = 16;
+                     inputs.xTreshold = 0.00001;
+                     RegionByteRange range;
+                     test::RecordingProgress progress;
+                     const ExportOutcome out = ExportCodeAllRegions(session, regions, inputs, range, progress);
+                     EXPECT_FALSE(session.schonexportiert);
+                     return out.message;
+                   },
+                   sessionFileRefusal("take_005.wav") + " 4 of 8 regions written."});
+  }
+  for (const Case& c : all) {
+    SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.threads) + " thread(s)");
+    test::ScopedThreadCount threads(c.threads);
+    test::TempDir dir;
+    // 64 frames of a tone that never rests, so that every region is written.
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 64; ++i) tone.push_back(static_cast<int16_t>(i % 2 ? 9000 : -9000));
+    const Bytes recording = WavBuilder().fmt(1, 16).data(test::samples16(tone)).finish();
+    const std::string path = dir.write("take.wav", recording);
+    SessionModel session;
+    load(path, session);
+    const std::string target = dir.file(c.target);
+    test::FaultAction rename(
+        FaultPoint::BeforeRename, [&] { fs::rename(path, target); }, c.renameAt);
+    EXPECT_EQ(c.write(dir, session), c.message);
+    EXPECT_TRUE(test::FaultAction::ran());
+    EXPECT_TRUE(test::readAll(target) == recording) << "the session file was replaced";
+    EXPECT_TRUE(test::noTempFiles(dir.path()));
+  }
+}
+
+// The inode number of the file at `path` (0 when there is none).
+ino_t inodeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+constexpr int kNewFiles = 32;
+
+// Whether the file system gives the number of a removed file to one of the
+// next files made in its folder, as ext4 does.
+bool numbersAreHandedOutAgain() {
+  test::TempDir dir;
+  const std::string first = dir.write("first", Bytes(3, 1));
+  const ino_t number = inodeOf(first);
+  fs::remove(first);
+  for (int i = 0; i < kNewFiles; ++i)
+    if (inodeOf(dir.write("new" + std::to_string(i), Bytes(3, 1))) == number) return true;
+  return false;
+}
+
+// The session is known by the file held open since the load, not by a name
+// nor by a number that another file may get: a file that is not the session
+// file is written by every writer, also the one now at the session's old
+// name, and also the new files made once the session file is gone from the
+// folder (its number could pass to one of them were it not held). Not of the
+// ReplaceProtection suite, which must run unskipped as an ordinary user: a
+// file system that hands out no number again has nothing to show here.
+TEST(SessionFileIdentity, NoWriterTakesAnotherFileForTheSessionFile) {
+  if (!numbersAreHandedOutAgain())
+    GTEST_SKIP() << "this file system gives no removed file's number to a new one within " << kNewFiles << " files";
+  struct Change {
+    const char* what;
+    // Changes the folder after the load; gives the files to write, which are not the session file.
+    std::function<std::vector<std::string>(const test::TempDir& dir, const std::string& session)> apply;
+  };
+  const auto newFiles = [](const test::TempDir& dir) {
+    std::vector<std::string> made;
+    for (int i = 0; i < kNewFiles; ++i) made.push_back(dir.write("new" + std::to_string(i) + ".wav", toolInput()));
+    return made;
+  };
+  const std::vector<Change> changes = {
+      {"renamed to keep.wav, another file put at its name",
+       [](const test::TempDir& dir, const std::string& session) {
+         fs::rename(session, dir.file("keep.wav"));
+         return std::vector<std::string>{dir.write("take.wav", toolInput())};
+       }},
+      {"saved anew by another program (a new file renamed over it)",
+       [&](const test::TempDir& dir, const std::string& session) {
+         fs::rename(dir.write("take.wav.new", toolInput()), session);
+         std::vector<std::string> targets = newFiles(dir);
+         targets.push_back(session);
+         return targets;
+       }},
+      {"deleted",
+       [&](const test::TempDir& dir, const std::string& session) {
+         fs::remove(session);
+         return newFiles(dir);
+       }},
+  };
+  for (const Writer& writer : writers()) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(writer.name) + ", session file " + change.what);
+      test::TempDir dir;
+      const std::string path = dir.write("take.wav", sessionInput());
+      SessionModel session;
+      load(path, session);
+      session.convertiondone = true;
+      for (const std::string& target : change.apply(dir, path)) EXPECT_TRUE(writer.write(target, session)) << target;
+      if (fs::exists(dir.file("keep.wav"))) {
+        EXPECT_TRUE(test::readAll(dir.file("keep.wav")) == sessionInput()) << "the session file was changed";
+      }
+      EXPECT_TRUE(test::noTempFiles(dir.path()));
+    }
+  }
 }
 
 }  // namespace

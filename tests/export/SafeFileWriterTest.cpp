@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "ExportFixtures.h"
+#include "common/FaultAction.h"
 #include "common/TempDir.h"
 #include "platform/SafeFileWriter.h"
 
@@ -159,6 +161,61 @@ TEST(SafeFileWriter, TemporaryNamesCarryTheWritersProcessId) {
   const std::string name = w.tempPath().substr(dir.path().size() + 1);
   EXPECT_EQ(name.rfind(".kerfmill-" + std::to_string(getpid()) + "-", 0), 0u) << name;
   EXPECT_EQ(name.size(), tempName(getpid()).size()) << name;
+}
+
+// A program that cannot see this process (in another process namespace, or
+// on another machine) tells a live writer's temporary file by its lock alone.
+// The lock holds from the file's creation until its rename is done, so a
+// sweep at any moment of the write leaves the file alone, and no other
+// program can take the lock, not even the moment the file gets its name.
+TEST(SafeFileWriter, AProgramThatCannotSeeTheWriterTakesNoLiveFile) {
+  enum class Other { Sweeps, TakesTheLock };
+  struct Moment {
+    const char* what;
+    std::optional<FaultPoint> at;  // none: between the last append and the commit
+    Other other;
+  };
+  const std::vector<Moment> moments = {
+      {"while the file is written", std::nullopt, Other::Sweeps},
+      {"after the file is closed, before its rename", FaultPoint::BeforeRename, Other::Sweeps},
+      {"the moment the file gets its name", FaultPoint::TempFileMade, Other::Sweeps},
+      {"the moment the file gets its name", FaultPoint::TempFileMade, Other::TakesTheLock},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    test::TempDir dir;
+    const std::string target = dir.file("out.wav");
+    test::writeAll(target, Bytes(10, 1));
+    int held = -1;
+    const auto other = [&] {
+      if (m.other == Other::Sweeps) {
+        removeStaleTemporaries(dir.path(), false);
+        return;
+      }
+      for (const std::string& name : test::listFolder(dir.path())) {
+        if (name.rfind(".kerfmill-", 0) != 0) continue;
+        held = open(dir.file(name).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        EXPECT_NE(flock(held, LOCK_EX | LOCK_NB), 0) << "another program took the writer's lock";
+      }
+    };
+    std::optional<test::FaultAction> action;
+    if (m.at) action.emplace(*m.at, other);
+    const Bytes payload(5000, 7);
+    bool ok = false;
+    {
+      SafeFileWriter w(target);
+      ok = w.begin() && w.append(payload.data(), 5000);
+      if (ok && !m.at) other();
+      ok = ok && w.commit();
+      EXPECT_EQ(w.error(), 0);
+    }
+    if (held >= 0) close(held);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(!m.at || test::FaultAction::ran()) << "the write did not reach that moment";
+    EXPECT_EQ(test::readAll(target), payload);
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"out.wav"});
+  }
 }
 
 }  // namespace

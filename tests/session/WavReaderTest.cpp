@@ -2,6 +2,9 @@
 // their messages and silent refusals, the copy and its progress cadence.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "session/SessionFixtures.h"
 
@@ -188,6 +191,50 @@ TEST_F(WavReader, ManyTinyChunksAreWalkedQuickly) {
   }
   ASSERT_TRUE(readBytes(wavFile({fmtChunk(1, 1, 44100, 16), chunks, wavChunk("data", pattern(8))})).ok);
   EXPECT_EQ(model.bufferSize(), 8);
+}
+
+// Whether this process holds a descriptor of the file that was at `path`
+// and has been deleted since: then its disk space is not yet freed.
+bool deletedFileHeldOpen(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    char target[4096];
+    const ssize_t n = ::readlink(entry.path().c_str(), target, sizeof target);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == path + " (deleted)") return true;
+  }
+  return false;
+}
+
+// The session file is held open from a successful load until the session is
+// closed or replaced: a session file deleted while it is open keeps its disk
+// space (and its inode number) until then, and no longer.
+TEST_F(WavReader, TheSessionFileIsHeldFromItsLoadUntilTheSessionIsClosedOrReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void()> then;  // after the session file was deleted
+    bool held;
+  };
+  const Bytes wav = wavFile({fmtChunk(1, 1, 44100, 16), wavChunk("data", pattern(64))});
+  const std::vector<Case> cases = {
+      {"nothing else", [] {}, true},
+      {"a load refused (a folder)", [this] { EXPECT_FALSE(read(dir.path()).ok); }, true},
+      {"the session closed", [this] { model.closeSession(); }, false},
+      {"another session loaded", [&] { EXPECT_TRUE(readBytes(wav, "other.wav").ok); }, false},
+      {"a load rejected (compressed)",
+       [this] {
+         EXPECT_EQ(readBytes(wavFile({fmtChunk(2, 1, 44100, 16), wavChunk("data", pattern(4))}), "bad.wav").end,
+                   SessionReadEnd::Rejected);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model.closeSession();
+    const std::string path = dir.write("take.wav", wav);
+    ASSERT_TRUE(read(path).ok);
+    std::filesystem::remove(path);
+    c.then();
+    EXPECT_EQ(deletedFileHeldOpen(path), c.held);
+  }
 }
 
 }  // namespace

@@ -56,9 +56,12 @@ NamesFileResult writeNamesFile(const std::string& nativePath, std::string_view t
   const std::string bytes = encodeWindows1252(text);
   // What could not be loaded again is not saved.
   if (static_cast<int64_t>(bytes.size()) > kNamesFileLimit) return failure(overLimit(nativePath, "would be", "saved"));
-  SafeFileWriter writer(nativePath);
+  // Checked against the session again right before the rename, as it may
+  // have been renamed to this name meanwhile.
+  SafeFileWriter writer(nativePath, session);
   if (!writer.begin() || !writer.append(bytes.data(), static_cast<int64_t>(bytes.size())) || !writer.commit())
-    return failure("write", nativePath, writer.error());
+    return writer.refusedKeptOff() ? failure(sessionFileRefusal(messageFileName(nativePath)))
+                                   : failure("write", nativePath, writer.error());
   NamesFileResult result;
   result.ok = true;
   return result;
