@@ -38,8 +38,9 @@ enum class HandOver {
   // path): this start runs itself.
   NobodyRuns,
   // A program answers on the socket but did not take them (it let the
-  // connection go, or gave no answer in time); said on standard error. This
-  // start ends without running a second program beside it.
+  // connection go, gave an answer that is not the running program's, or gave
+  // no answer in time); said on standard error. This start ends without
+  // running a second program beside it.
   NotTaken,
 };
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
@@ -159,6 +160,8 @@ class InstanceChannelTest : public QObject {
   void messagesLargerThanTheyCanBeAreRefused_data();
   void messagesLargerThanTheyCanBeAreRefused();
   void aStartLetGoIsNotReportedAsDelivered();
+  void anotherAnswerIsSaidAsSuch_data();
+  void anotherAnswerIsSaidAsSuch();
   void socketPathLengthLimit_data();
   void socketPathLengthLimit();
   void aRuntimeFolderWithNoRoomIsSaid();
@@ -503,6 +506,42 @@ void InstanceChannelTest::aStartLetGoIsNotReportedAsDelivered() {
   }
   running.terminate();
   QVERIFY(running.waitForFinished(20000));
+}
+
+// A program at the socket that answers with something other than the running
+// program's answer has not taken the documents: the start says that it got
+// such an answer (not that none came), and ends with a failure.
+void InstanceChannelTest::anotherAnswerIsSaidAsSuch_data() {
+  QTest::addColumn<QByteArray>("answer");
+  QTest::addColumn<bool>("thenLetGo");  // the connection is closed after the answer
+  QTest::newRow("one other byte") << QByteArray("x") << false;
+  QTest::newRow("a line of text") << QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n") << false;
+  QTest::newRow("one other byte, then the connection closed") << QByteArray("?") << true;
+}
+
+void InstanceChannelTest::anotherAnswerIsSaidAsSuch() {
+  QFETCH(QByteArray, answer);
+  QFETCH(bool, thenLetGo);
+  QLocalServer other;
+  QVERIFY(other.listen(socketPath()));
+  connect(&other, &QLocalServer::newConnection, &other, [&] {
+    while (QLocalSocket* peer = other.nextPendingConnection()) {
+      peer->write(answer);
+      peer->flush();
+      if (thenLetGo) peer->disconnectFromServer();
+    }
+  });
+  QProcess start;
+  startProgram(start, {second_});
+  QVERIFY2(km::test::runUntil([&] { return start.state() == QProcess::NotRunning; }, 30000), "the start did not end");
+  const QString said = QString::fromLocal8Bit(start.readAllStandardError());
+  QVERIFY2(said.contains(QStringLiteral("gave an answer that is not the running Kerfmill's: the documents were not "
+                                        "handed over")),
+           qPrintable(said));
+  QVERIFY2(!said.contains(QStringLiteral("no answer")) && !said.contains(QStringLiteral("let the connection go")),
+           qPrintable(said));
+  QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(start.exitCode(), 1);
 }
 
 // A local socket's path has at most 106 bytes (the address holds 107 and the
