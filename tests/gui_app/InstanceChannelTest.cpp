@@ -24,7 +24,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <csignal>
+#include <linux/sockios.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -133,6 +135,16 @@ QByteArray wordsOf(std::initializer_list<quint32> words) {
 }
 
 constexpr quint32 kMark = 0x4B524644, kFormat = 1;
+
+// The bytes `socket` has sent that its peer has not read yet (the kernel
+// counts them against the sender until the peer takes them off the socket);
+// -1 when that cannot be told.
+int unreadBytes(const QLocalSocket& socket) {
+  int queued = -1;
+  if (socket.socketDescriptor() < 0 || ::ioctl(static_cast<int>(socket.socketDescriptor()), SIOCOUTQ, &queued) != 0)
+    return -1;
+  return queued;
+}
 
 QMap<QString, QString> linesOf(const QByteArray& output) {
   QMap<QString, QString> shown;
@@ -452,11 +464,15 @@ void InstanceChannelTest::messagesLargerThanTheyCanBeAreRefused() {
   QVERIFY(start.waitForConnected(2000));
   start.write(good.left(good.size() - 5));
   QVERIFY(start.waitForBytesWritten(2000));
-  // The start of a message is neither answered nor refused: the rest is awaited.
-  QVERIFY(!km::test::runUntil(
-      [&] { return start.bytesAvailable() > 0 || start.state() != QLocalSocket::ConnectedState; }, 200));
+  // The running program has taken the start of the message off the socket
+  // (so it reads it alone, before the rest is sent) ...
+  QVERIFY2(km::test::runUntil([&] { return unreadBytes(start) == 0; }, 10000),
+           "the running program never read the start of the message");
   start.write(good.right(5));
   QVERIFY(km::test::runUntil([&] { return start.bytesAvailable() > 0; }, 10000));
+  // ... and neither answered nor refused it: a refusal would have closed the
+  // connection, so that no answer came now, and an answer to the start alone
+  // would have handed over a cut path (checked below).
   QCOMPARE(start.readAll(), QByteArray("k"));
   QVERIFY(running.waitForFinished(20000));
   output += running.readAllStandardOutput();
