@@ -40,6 +40,12 @@ namespace km {
 
 namespace {
 
+// The start of the status text that says why a document handed to the
+// program at its start was not opened.
+std::string notOpenedAtStart(const FileRef& item) {
+  return "Sorry, " + messageFileName(item.nativePath()) + " was not opened: ";
+}
+
 // Why a document handed to the program at its start is not loaded, and how
 // such a file is opened; empty for none at all and for one that is loaded: a
 // regular file that is there, readable, and whose path ends in ".wav" in any
@@ -47,7 +53,7 @@ namespace {
 std::string whyNotLoadedAtStart(const FileRef& item) {
   if (item.isNull()) return {};
   const std::string name = messageFileName(item.nativePath());
-  const std::string notOpened = "Sorry, " + name + " was not opened: ";
+  const std::string notOpened = notOpenedAtStart(item);
   if (!item.exists()) return notOpened + "there is no such file.";
   if (item.isFolder()) return "Sorry, " + name + " is a folder, not a session file.";
   if (!item.isReadable()) return notOpened + "it cannot be read.";
@@ -179,6 +185,9 @@ void MainWindow::Event_Open() {
     EditField1->setText(shownPath(app.commandlinefolderitem.nativePath()));
     showBeforeLaunchLoad(*this);
     Einlesen(app.commandlinefolderitem.nativePath(), true);
+    // A file that the reader turns away without a message (an empty one, one
+    // without sample data): the status line says why.
+    if (!lastLoadRefusal_.empty()) StatusText(notOpenedAtStart(app.commandlinefolderitem) + lastLoadRefusal_);
   }
   // The load may have moved the focus: back to the path field.
   EditField1->setFocus();
