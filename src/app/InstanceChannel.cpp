@@ -170,7 +170,7 @@ QString InstanceSocketPath(QString* noRoom) {
   return path;
 }
 
-HandOver HandOverToRunningProgram(const QStringList& documents) {
+HandOver HandOverToRunningProgram(const QByteArrayList& documents) {
   QString noRoom;
   const QString path = InstanceSocketPath(&noRoom);
   if (path.isEmpty()) {
@@ -184,7 +184,7 @@ HandOver HandOverToRunningProgram(const QStringList& documents) {
   if (!socket.waitForConnected(kConnectMs)) return HandOver::NobodyRuns;
 
   QList<QByteArray> paths;
-  for (const QString& document : documents)
+  for (const QByteArray& document : documents)
     paths << QByteArray::fromStdString(App::DocumentFromArgument(document).nativePath());
   QByteArray message;
   QDataStream out(&message, QIODevice::WriteOnly);

@@ -12,9 +12,9 @@
 // no hand-over: every start runs on its own, as it always did.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
@@ -47,7 +47,7 @@ enum class HandOver {
 // Hands `documents` (command-line arguments: paths or file: addresses, made
 // absolute here, in this start's working folder) to the program that runs,
 // and waits for its answer.
-HandOver HandOverToRunningProgram(const QStringList& documents);
+HandOver HandOverToRunningProgram(const QByteArrayList& documents);
 
 // The running program's end: listens on the socket for later starts.
 class InstanceServer : public QObject {

@@ -34,6 +34,7 @@
 #include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "platform/ShortName.h"
+#include "platform/Utf8.h"
 #include "update/gui/wndwUpdateMe.h"
 
 namespace km {
@@ -48,13 +49,16 @@ std::string notOpenedAtStart(const FileRef& item) {
 
 // Why a document handed to the program at its start is not loaded, and how
 // such a file is opened; empty for none at all and for one that is loaded: a
-// regular file that is there, readable, and whose path ends in ".wav" in any
-// letter case, with nothing after it.
+// regular file that is there, whose path is valid UTF-8, readable, and whose
+// path ends in ".wav" in any letter case, with nothing after it.
 std::string whyNotLoadedAtStart(const FileRef& item) {
   if (item.isNull()) return {};
   const std::string name = messageFileName(item.nativePath());
   const std::string notOpened = notOpenedAtStart(item);
   if (!item.exists()) return notOpened + "there is no such file.";
+  if (!IsValidUtf8(item.name())) return notOpened + "its name is not valid UTF-8: rename it to open it.";
+  if (!IsValidUtf8(item.nativePath()))
+    return notOpened + "the name of a folder on its path is not valid UTF-8: rename it to open the file.";
   if (item.isFolder()) return "Sorry, " + name + " is a folder, not a session file.";
   if (!item.isReadable()) return notOpened + "it cannot be read.";
   if (shownPath(item.nativePath()).right(4).toLower() != QLatin1String(".wav")) {

@@ -54,7 +54,7 @@ int runChild(int argc, char** argv) {
   km::RegisterMainWindow(app);
   km::InstanceServer server;
   const bool listening = server.listen();
-  const QStringList documents = km::App::arguments().mid(1);
+  const QByteArrayList documents = app.documentArguments();
   QTextStream out(stdout);
   QObject::connect(&server, &km::InstanceServer::documentsHandedOver, &app, [&](int count) {
     km::MainWindow& w = km::MainWindowInstance();

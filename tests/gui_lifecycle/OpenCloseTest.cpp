@@ -97,7 +97,7 @@ int runChild(int argc, char** argv) {
   km::RegisterMainWindow(app);
   std::unique_ptr<LoadWatch> watch;
   if (qEnvironmentVariableIsSet("KERFMILL_CHILD_WATCH_LOAD")) watch = std::make_unique<LoadWatch>();
-  const QStringList documents = km::App::arguments().mid(1);
+  const QByteArrayList documents = app.documentArguments();
   QMetaObject::invokeMethod(
       &app,
       [&app, &watch, documents] {
@@ -250,6 +250,10 @@ void OpenCloseTest::initTestCase() {
   using namespace km::test;
   const Bytes fmt = fmtChunk(1, 1, 44100, 16);
   const Bytes samples(400, 0x11);
+  QFile session(wav_);
+  QVERIFY(session.open(QIODevice::ReadOnly));
+  const QByteArray sessionBytes = session.readAll();
+  const Bytes wholeSession(sessionBytes.begin(), sessionBytes.end());
   QVERIFY(writeFileBytes(dir_.path(), "empty.wav", {}));
   QVERIFY(writeFileBytes(dir_.path(), "header only.wav", pcmWavHeader(1, 44100, 16, 0)));
   QVERIFY(writeFileBytes(dir_.path(), "no data chunk.wav", wavFile({fmt})));
@@ -259,6 +263,9 @@ void OpenCloseTest::initTestCase() {
   QVERIFY(writeFileBytes(dir_.path(), "2 GiB.wav", pcmWavHeader(1, 44100, 16, 0x80000000u), 44 + (off_t{1} << 31)));
   QVERIFY(writeFileBytes(dir_.path(), "big list.wav",
                          wavFile({fmt, wavChunk("LIST", {}, 0xFFFFFFFF), wavChunk("data", samples)})));
+  QVERIFY(writeFileBytes(dir_.path(), "take \xFF.wav", wholeSession));
+  QCOMPARE(::mkdir(QByteArray(QFile::encodeName(dir_.path()) + "/folder \xFF").constData(), 0755), 0);
+  QVERIFY(writeFileBytes(dir_.path(), "folder \xFF/take.wav", wholeSession));
 }
 
 void OpenCloseTest::titleText_data() {
@@ -523,6 +530,7 @@ void OpenCloseTest::launchDocumentsTurnedAwaySayWhy_data() {
   const char* empty = "it is empty.";
   const char* noSamples = "it holds no sample data.";
   const char* tooLarge = "its data chunk declares 2 GiB or more of sample data, more than Kerfmill opens.";
+  const char* notUtf8 = "its name is not valid UTF-8: rename it to open it.";
   const QString path = QStringLiteral("path"), relative = QStringLiteral("relative path"),
                 address = QStringLiteral("file address");
   QTest::newRow("0 bytes") << QByteArray("empty.wav") << path << notOpened("empty.wav", empty);
@@ -540,6 +548,16 @@ void OpenCloseTest::launchDocumentsTurnedAwaySayWhy_data() {
   QTest::newRow("a chunk of size 0xFFFFFFFF before the data")
       << QByteArray("big list.wav") << path
       << notOpened("big list.wav", "a chunk before its sample data declares a size of 2 GiB or more.");
+  QTest::newRow("byte FF in the name") << QByteArray("take \xFF.wav") << path << notOpened("take \xFF.wav", notUtf8);
+  QTest::newRow("byte FF in the name, relative")
+      << QByteArray("take \xFF.wav") << relative << notOpened("take \xFF.wav", notUtf8);
+  QTest::newRow("byte FF in the name, by address")
+      << QByteArray("take \xFF.wav") << address << notOpened("take \xFF.wav", notUtf8);
+  QTest::newRow("byte FF in a folder's name")
+      << QByteArray("folder \xFF/take.wav") << path
+      << notOpened("take.wav", "the name of a folder on its path is not valid UTF-8: rename it to open the file.");
+  QTest::newRow("byte FF in the name of a missing file")
+      << QByteArray("gone \xFF.wav") << path << notOpened("gone \xFF.wav", "there is no such file.");
 }
 
 void OpenCloseTest::launchDocumentsTurnedAwaySayWhy() {
