@@ -79,7 +79,8 @@ class Reader {
   SessionReadResult run() {
     const FileRef ref(path_);
     // Only a regular file that can be read and holds at least one byte is
-    // looked at; anything else is turned away without a word.
+    // looked at; anything else is turned away without a word (an empty file
+    // with its reason, for a caller that says it).
     if (ref.isNull() || ref.isFolder() || !ref.isReadable() || !ref.exists() || !ref.isRegularFile())
       return refuse(nullptr);
     if (ref.length() < 1) return refuse(kEmptyFile);
