@@ -5,7 +5,8 @@
 // "XXL Zoom".
 //
 // Run with KERFMILL_LIFECYCLE_CHILD set, this program is such a start: it
-// raises the start events for its arguments, prints what the main window
+// raises the start events for its arguments (or for those that
+// KERFMILL_CHILD_ARGUMENTS gives as bytes), prints what the main window
 // shows, optionally sets "XXL Zoom" (KERFMILL_CHILD_XXL), optionally writes
 // the regions under a file-size limit of KERFMILL_CHILD_FSIZE bytes and
 // prints the status line, closes the window and prints the event loop's exit
