@@ -134,16 +134,20 @@ function(kerfmill_link_closure top out)
 endfunction()
 
 # Include check of the core folders, run as part of every build (target
-# kerfmill_core_includes) and as the test "core_includes". It fails when a
-# header or source directly in a core folder includes
+# kerfmill_core_includes) and as the test "core_includes". Every include of
+# every source under src/ is judged by the file it names as the compiler finds
+# it (a quoted include next to the including file first, then in src/). It
+# fails on an include with a ".." step anywhere, when a header or source
+# directly in a core folder includes
 #   - a QtWidgets header (<QWidget>, <QtWidgets/...>, any header name that
 #     lives in QtWidgets' include folder and not in QtGui's or QtCore's),
 #   - a window source (src/<folder>/gui/..., src/app, src/mainwindow, ...),
 #   - a header of another core folder whose library it does not link;
 # and when a window folder (src/mainwindow, src/preview, src/naming/gui,
-# src/update/gui, the About window in src/app) includes another window's
-# header (the main window may include the windows it opens), when src/ui
-# includes a window, or when the rest of src/app includes a window or src/ui.
+# src/update/gui, the About window in src/app, and their sub-folders)
+# includes another window's header (the main window may include the windows
+# it opens), when src/ui includes a window, or when the rest of src/app
+# includes a window or src/ui.
 # Call once, after every core library and kerfmill_gui exist.
 function(kerfmill_check_core_includes)
   get_property(libraries GLOBAL PROPERTY KERFMILL_CORE_LIBRARIES)
@@ -177,7 +181,6 @@ function(kerfmill_check_core_includes)
   string(APPEND text "set(project_folders \"${projectFolders}\")\n")
 
   set(coreFolders "")
-  set(scanned "")
   foreach(lib IN LISTS libraries)
     # Folders by their path below src/ ("naming/file"), so that a core
     # library in a sub-folder is checked, and included as, where it lives.
@@ -198,14 +201,9 @@ function(kerfmill_check_core_includes)
     list(REMOVE_DUPLICATES allowed)
     string(REPLACE "/" "_" key ${folder})
     string(APPEND text "set(allowed_${key} \"${allowed}\")\n")
-    file(GLOB files CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.cpp)
-    list(APPEND scanned ${files})
   endforeach()
-  # The window side: the window folders, the kit and the application object.
-  foreach(folder mainwindow preview naming/gui update/gui ui app)
-    file(GLOB sideFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
-    list(APPEND scanned ${sideFiles})
-  endforeach()
+  # Every source under src/ is looked at.
+  file(GLOB_RECURSE scanned CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp)
   string(APPEND text "set(core_folders \"${coreFolders}\")\n")
   string(APPEND text "set(source_dir \"${PROJECT_SOURCE_DIR}/src\")\n")
   # Rewritten only when it changes, so that the check does not rerun after

@@ -1,7 +1,7 @@
 // Kerfmill: cuts a long recording of notes into one WAV file per note.
 
+#include <QByteArrayList>
 #include <QMetaObject>
-#include <QStringList>
 
 #include "app/App.h"
 #include "app/InstanceChannel.h"
@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
   km::App app(argc, argv);
 
   // The documents named on the command line (Qt's own options removed).
-  const QStringList documents = km::App::arguments().mid(1);
+  const QByteArrayList documents = app.documentArguments();
   // With the program already running, a start with documents hands them to
   // it and ends; later starts hand theirs to this one. A running program that
   // did not take them is not joined by a second one: this start ends with a

@@ -1,7 +1,7 @@
 #include "app/App.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QFileOpenEvent>
 #include <QIcon>
 #include <QMessageBox>
@@ -52,6 +52,8 @@ App::App(int& argc, char** argv)
   setApplicationVersion(Version);
   setDesktopFileName(QStringLiteral("kerfmill"));
   setWindowIcon(QIcon(ProductIconResourcePath()));
+  // Qt has taken its own options out of the arguments by now.
+  for (int i = 1; i < argc; ++i) documentArguments_ << QByteArray(argv[i]);
 }
 
 App::~App() {
@@ -67,28 +69,44 @@ QDateTime App::BuildDateTime() const { return QDateTime::fromSecsSinceEpoch(kBui
 
 // ---- Document events ----
 
-FileRef App::DocumentFromArgument(const QString& argument) {
-  if (argument.isEmpty()) return {};
-  if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-    const QUrl url(argument);
-    if (!url.isValid() || !url.isLocalFile()) return {};
-    const QString local = url.toLocalFile();
-    // "file:take.wav" names a file relative to the working folder, like a plain path.
-    return local.isEmpty() ? FileRef() : FileRef(QDir::cleanPath(QFileInfo(local).absoluteFilePath()).toStdString());
-  }
-  // Any other address (http:, smb: ...) names no local document.
-  const qsizetype colon = argument.indexOf(QLatin1String("://"));
-  if (colon > 0 && !argument.left(colon).contains(QLatin1Char('/'))) return {};
-  return FileRef(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()).toStdString());
+namespace {
+
+// `path` made absolute in the working folder and cleaned of "." and ".."
+// steps, byte for byte. Read as Latin-1, each byte is one character and comes
+// back as it was; the cleaning looks at "/" and "." only.
+FileRef absoluteDocument(const QByteArray& path) {
+  const QByteArray absolute = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+  return FileRef(QDir::cleanPath(QString::fromLatin1(absolute)).toLatin1().toStdString());
 }
 
-void App::RaiseStartEvents(const QStringList& documents) {
+}  // namespace
+
+FileRef App::DocumentFromArgument(const QByteArray& argument) {
+  if (argument.isEmpty()) return {};
+  if (argument.left(5).compare("file:", Qt::CaseInsensitive) == 0) {
+    const QUrl url(QString::fromUtf8(argument));
+    if (!url.isValid() || !url.isLocalFile()) return {};
+    // The local path as toLocalFile() gives it, but from the encoded path, so
+    // that "%FF" stays the byte it names.
+    QByteArray local = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (const QString host = url.host(); !host.isEmpty())
+      local = "//" + host.toUtf8() + (local.isEmpty() || local.startsWith('/') ? "" : "/") + local;
+    // "file:take.wav" names a file relative to the working folder, like a plain path.
+    return local.isEmpty() ? FileRef() : absoluteDocument(local);
+  }
+  // Any other address (http:, smb: ...) names no local document.
+  const qsizetype colon = argument.indexOf("://");
+  if (colon > 0 && !argument.left(colon).contains('/')) return {};
+  return absoluteDocument(argument);
+}
+
+void App::RaiseStartEvents(const QByteArrayList& documents) {
   Event_Open();
   if (documents.isEmpty()) {
     Event_NewDocument();
     return;
   }
-  for (const QString& document : documents) Event_OpenDocument(DocumentFromArgument(document));
+  for (const QByteArray& document : documents) Event_OpenDocument(DocumentFromArgument(document));
 }
 
 void App::Event_Open() {

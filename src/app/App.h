@@ -5,6 +5,7 @@
 // windows). Exactly one exists; AppInstance() reaches it from everywhere.
 
 #include <QApplication>
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -72,14 +73,19 @@ class App : public QApplication {
   WindowFacts windowFacts;
 
   // ---- Document events ----
+  // The documents named on the command line: the arguments after the
+  // program's name, Qt's own options taken out, as their bytes (a file's name
+  // need not be valid UTF-8, and the program says so when it is not).
+  const QByteArrayList& documentArguments() const { return documentArguments_; }
   // Raises the start-up events for the documents named on the command line:
   // Event_Open, then Event_OpenDocument for each (or Event_NewDocument when
   // there is none). main() queues this to run in the event loop.
-  void RaiseStartEvents(const QStringList& documents);
+  void RaiseStartEvents(const QByteArrayList& documents);
   // A command-line argument as a file reference: a file:// address becomes
   // its local path, any other address a null reference, and a path is made
-  // absolute. An empty argument gives a null reference.
-  static FileRef DocumentFromArgument(const QString& argument);
+  // absolute. The path keeps the bytes the argument gives, a file address's
+  // percent-encoded ones included. An empty argument gives a null reference.
+  static FileRef DocumentFromArgument(const QByteArray& argument);
 
   void Event_Open();
   // Remembers `item` when nothing was remembered yet and it exists and is
@@ -159,6 +165,7 @@ class App : public QApplication {
  private:
   void ReportUnexpectedFailure(const QString& what);
   bool reporting_ = false;
+  QByteArrayList documentArguments_;
 };
 
 // The single application object. Constructing the App makes it; calling this

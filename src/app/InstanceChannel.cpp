@@ -170,7 +170,7 @@ QString InstanceSocketPath(QString* noRoom) {
   return path;
 }
 
-HandOver HandOverToRunningProgram(const QStringList& documents) {
+HandOver HandOverToRunningProgram(const QByteArrayList& documents) {
   QString noRoom;
   const QString path = InstanceSocketPath(&noRoom);
   if (path.isEmpty()) {
@@ -184,7 +184,7 @@ HandOver HandOverToRunningProgram(const QStringList& documents) {
   if (!socket.waitForConnected(kConnectMs)) return HandOver::NobodyRuns;
 
   QList<QByteArray> paths;
-  for (const QString& document : documents)
+  for (const QByteArray& document : documents)
     paths << QByteArray::fromStdString(App::DocumentFromArgument(document).nativePath());
   QByteArray message;
   QDataStream out(&message, QIODevice::WriteOnly);
@@ -192,16 +192,22 @@ HandOver HandOverToRunningProgram(const QStringList& documents) {
   socket.write(message);
   // The documents are taken once the running program answers; it answers
   // after it has passed them on. A program that lets the connection go
-  // (one of too many at once) or does not answer in time has not taken them.
+  // (one of too many at once), answers with something else (no program of
+  // ours) or does not answer in time has not taken them.
   if (socket.bytesAvailable() < 1) socket.waitForReadyRead(kAnswerMs);
   char answer = 0;
-  const bool answered = socket.getChar(&answer) && answer == kReceived;
+  const bool gotAnswer = socket.getChar(&answer);
+  const bool answered = gotAnswer && answer == kReceived;
   const bool letGo = socket.state() != QLocalSocket::ConnectedState;
   socket.abort();
   if (answered) return HandOver::Delivered;
   // A program that ended meanwhile: this start runs itself, and listens.
   if (!someoneAnswers(path)) return HandOver::NobodyRuns;
-  if (letGo)
+  if (gotAnswer)
+    say(QStringLiteral("the program at %1 gave an answer that is not the running Kerfmill's: the documents were not "
+                       "handed over.")
+            .arg(path));
+  else if (letGo)
     say(
         QStringLiteral("the running program did not take the documents: it let the connection go (it may be busy "
                        "with other connections); start again to hand them over."));

@@ -12,9 +12,9 @@
 // no hand-over: every start runs on its own, as it always did.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
@@ -38,15 +38,16 @@ enum class HandOver {
   // path): this start runs itself.
   NobodyRuns,
   // A program answers on the socket but did not take them (it let the
-  // connection go, or gave no answer in time); said on standard error. This
-  // start ends without running a second program beside it.
+  // connection go, gave an answer that is not the running program's, or gave
+  // no answer in time); said on standard error. This start ends without
+  // running a second program beside it.
   NotTaken,
 };
 
 // Hands `documents` (command-line arguments: paths or file: addresses, made
 // absolute here, in this start's working folder) to the program that runs,
 // and waits for its answer.
-HandOver HandOverToRunningProgram(const QStringList& documents);
+HandOver HandOverToRunningProgram(const QByteArrayList& documents);
 
 // The running program's end: listens on the socket for later starts.
 class InstanceServer : public QObject {

@@ -369,6 +369,9 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   bool peakOfFileSamples_ = false;
   bool closed_ = false;        // the close handler has run
   QString lastSessionFolder_;  // folder of the last session loaded; where Open starts without one
+  // Why the last load's file was refused without a message (the reader's
+  // reason, for the launch document to show); empty after any other end.
+  std::string lastLoadRefusal_;
 };
 
 // The single main window: created and opened on the first call.

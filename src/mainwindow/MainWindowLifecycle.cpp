@@ -34,21 +34,31 @@
 #include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
 #include "platform/ShortName.h"
+#include "platform/Utf8.h"
 #include "update/gui/wndwUpdateMe.h"
 
 namespace km {
 
 namespace {
 
+// The start of the status text that says why a document handed to the
+// program at its start was not opened.
+std::string notOpenedAtStart(const FileRef& item) {
+  return "Sorry, " + messageFileName(item.nativePath()) + " was not opened: ";
+}
+
 // Why a document handed to the program at its start is not loaded, and how
 // such a file is opened; empty for none at all and for one that is loaded: a
-// regular file that is there, readable, and whose path ends in ".wav" in any
-// letter case, with nothing after it.
+// regular file that is there, whose path is valid UTF-8, readable, and whose
+// path ends in ".wav" in any letter case, with nothing after it.
 std::string whyNotLoadedAtStart(const FileRef& item) {
   if (item.isNull()) return {};
   const std::string name = messageFileName(item.nativePath());
-  const std::string notOpened = "Sorry, " + name + " was not opened: ";
+  const std::string notOpened = notOpenedAtStart(item);
   if (!item.exists()) return notOpened + "there is no such file.";
+  if (!IsValidUtf8(item.name())) return notOpened + "its name is not valid UTF-8: rename it to open it.";
+  if (!IsValidUtf8(item.nativePath()))
+    return notOpened + "the name of a folder on its path is not valid UTF-8: rename it to open the file.";
   if (item.isFolder()) return "Sorry, " + name + " is a folder, not a session file.";
   if (!item.isReadable()) return notOpened + "it cannot be read.";
   if (shownPath(item.nativePath()).right(4).toLower() != QLatin1String(".wav")) {
@@ -179,6 +189,9 @@ void MainWindow::Event_Open() {
     EditField1->setText(shownPath(app.commandlinefolderitem.nativePath()));
     showBeforeLaunchLoad(*this);
     Einlesen(app.commandlinefolderitem.nativePath(), true);
+    // A file that the reader turns away without a message (an empty one, one
+    // without sample data): the status line says why.
+    if (!lastLoadRefusal_.empty()) StatusText(notOpenedAtStart(app.commandlinefolderitem) + lastLoadRefusal_);
   }
   // The load may have moved the focus: back to the path field.
   EditField1->setFocus();

@@ -38,6 +38,7 @@ void MainWindow::StopTheSound() { wavPlayModule::StopASound(); }
 
 void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
   BusyGuard busy(*this);
+  lastLoadRefusal_.clear();
   try {
     StopTheSound();
     btnStereoToMono->setEnabled(false);
@@ -62,6 +63,7 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
         // earlier file stays: refusals come without a message.
         CloseFile();
         StatusText(std::string());
+        lastLoadRefusal_ = read.why;
       }
       EditField1->setText(QString());
       session.longfilename.clear();

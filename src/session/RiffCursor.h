@@ -94,6 +94,9 @@ class RiffCursor {
     return ending_ == RiffEnd::CutOffHeader || ending_ == RiffEnd::NegativeSize || ending_ == RiffEnd::ReadError;
   }
   int64_t length() const { return length_; }
+  // Where the next chunk header starts; once the walk has ended at a cut-off
+  // header or a negative size, that of the chunk it ended at.
+  int64_t position() const { return pos_; }
 
  private:
   bool finish(RiffEnd how) {

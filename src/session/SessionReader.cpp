@@ -24,6 +24,13 @@ const char* const kAiffTooWide = "Sorry, only 8/16/24 bit files are supported!";
 const char* const kBitDepths = "Sorry, only 8, 16, 20 and 24 Bit files are supported!";
 const char* const kNoMemory = "Sorry, not enough memory for this session file.";
 const char* const kUnreadable = "Sorry, could not read this session file.";
+// Why a file is refused, for a caller that says so (the launch of a document):
+// each completes "Sorry, <file> was not opened: ".
+const char* const kEmptyFile = "it is empty.";
+const char* const kNoFormat = "it has no usable format chunk (channels and bit depth).";
+const char* const kNoSamples = "it holds no sample data.";
+const char* const kDataTooLarge = "its data chunk declares 2 GiB or more of sample data, more than Kerfmill opens.";
+const char* const kChunkTooLarge = "a chunk before its sample data declares a size of 2 GiB or more.";
 
 // Sample data moves in pieces of 5 MiB; progress follows the pieces.
 constexpr int64_t kPiece = 0x500000;
@@ -72,11 +79,11 @@ class Reader {
   SessionReadResult run() {
     const FileRef ref(path_);
     // Only a regular file that can be read and holds at least one byte is
-    // looked at; anything else is turned away without a word.
-    if (ref.isNull() || ref.isFolder() || !ref.isReadable() || !ref.exists() || !ref.isRegularFile() ||
-        ref.length() < 1) {
-      return refuse();
-    }
+    // looked at; anything else is turned away without a word (an empty file
+    // with its reason, for a caller that says it).
+    if (ref.isNull() || ref.isFolder() || !ref.isReadable() || !ref.exists() || !ref.isRegularFile())
+      return refuse(nullptr);
+    if (ref.length() < 1) return refuse(kEmptyFile);
     try {
       if (!file_.open(ref.nativePath())) return reject(kUnreadable);
       uint8_t magic[4];
@@ -89,7 +96,8 @@ class Reader {
       } else {
         return reject(kNoData);
       }
-      if (ending) return ending->end == SessionReadEnd::Refused ? refuse() : reject(ending->message);
+      if (ending)
+        return ending->end == SessionReadEnd::Refused ? refuse(ending->message.c_str()) : reject(ending->message);
     } catch (const ReadFailure&) {
       return reject(kUnreadable);
     } catch (const OutOfMemory&) {
@@ -103,7 +111,7 @@ class Reader {
     SessionReadEnd end;
     std::string message;
   };
-  static Ending refusal() { return {SessionReadEnd::Refused, {}}; }
+  static Ending refusal(const char* why) { return {SessionReadEnd::Refused, why}; }
   static Ending rejection(const char* message) { return {SessionReadEnd::Rejected, message}; }
 
   // Runs once the form type has been accepted, before the chunk walk.
@@ -145,15 +153,23 @@ class Reader {
       }
     }
 
-    if (dataStart < 1) return refusal();
-    if (model_.BitDepth < 1 || model_.Channels < 1 || dataLength < 1) return refusal();
+    if (dataStart < 1) {
+      // A size of 2 GiB or more ends the walk: said as such, for the data
+      // chunk or for a chunk that hides it.
+      if (walk.ending() != RiffEnd::NegativeSize) return refusal(kNoSamples);
+      uint8_t id[4];
+      const bool isData = header_.readAt(walk.position(), id, 4) && fourCCIs(id, "data");
+      return refusal(isData ? kDataTooLarge : kChunkTooLarge);
+    }
+    if (model_.BitDepth < 1 || model_.Channels < 1) return refusal(kNoFormat);
+    if (dataLength < 1) return refusal(kNoSamples);
     const char* status = model_.BitDepth == 24   ? "Loading 24-Bit WAV-File, please wait..."
                          : model_.BitDepth == 16 ? "Loading 16-Bit WAV-File, please wait..."
                          : model_.BitDepth == 8  ? "Loading 8-Bit WAV-File, please wait..."
                                                  : nullptr;
     if (!status) return rejection(kBitDepths);
     const int64_t present = std::min(dataLength, length - dataStart);
-    if (present < 1) return refusal();  // the data chunk holds no bytes of the file
+    if (present < 1) return refusal(kNoSamples);  // the data chunk holds no bytes of the file
     copyWav(dataStart, present, status);
     return std::nullopt;
   }
@@ -320,9 +336,11 @@ class Reader {
     return result;
   }
 
-  SessionReadResult refuse() {
+  SessionReadResult refuse(const char* why) {
     file_.close();
-    return {};
+    SessionReadResult result;
+    if (why) result.why = why;
+    return result;
   }
 
   SessionReadResult reject(const std::string& message) {

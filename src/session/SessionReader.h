@@ -8,7 +8,9 @@
 //  - refused: nothing shown and the session not closed. A path that names no
 //    regular file (missing, a folder, a FIFO, a device), an unreadable or empty
 //    file, and a WAV file without a usable format chunk, channel count, bit
-//    depth or sample data;
+//    depth or sample data, or whose chunk walk ends at a size of 2 GiB or more
+//    before the sample data. Except for a path that names no readable regular
+//    file, the result says why, for a caller that tells the user;
 //  - rejected: the session is closed (host.closeFile) and then the message is
 //    shown in the status line; the message is also returned.
 // Sizes read from the file are never trusted for allocation: the buffer holds
@@ -52,7 +54,10 @@ enum class SessionReadEnd { Loaded, Refused, Rejected };
 struct SessionReadResult {
   bool ok = false;  // the reader's Boolean result: true exactly when loaded
   SessionReadEnd end = SessionReadEnd::Refused;
-  std::string message;         // a rejection's status text (already shown); empty otherwise
+  std::string message;  // a rejection's status text (already shown); empty otherwise
+  // Why a file was refused (not shown), completing "Sorry, <file> was not
+  // opened: ", as "it is empty."; empty otherwise.
+  std::string why;
   bool sessionClosed = false;  // closeFile ran
   // Set only when loaded: "Stereo>Mono" enabled exactly for a 2-channel file,
   // "24>16 bit" exactly for a 24-bit (or 20-bit) file. Otherwise the boxes stay

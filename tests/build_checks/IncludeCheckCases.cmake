@@ -1,6 +1,8 @@
 # Runs the include check on a planted source tree, one planted file a case,
 # and checks its verdict. CONFIG is the build's check configuration; its
 # folders and allowed includes are kept, only the source tree is replaced.
+# Each tree also holds, empty, the headers that the cases name, where the real
+# tree has them, so that an include finds the file the compiler would.
 cmake_minimum_required(VERSION 3.25)
 
 # file | include line | "refused" or "passes"
@@ -13,7 +15,30 @@ set(cases
   "preview/Planted.cpp|#include \"mainwindow/MainWindow.h\"|refused"
   "preview/Planted.cpp|#include \"ui/Workspace.h\"|passes"
   "mainwindow/Planted.cpp|#include \"preview/dlgTestSession.h\"|passes"
-  "session/Planted.cpp|#include \"platform/ByteBuffer.h\"|passes")
+  "session/Planted.cpp|#include \"platform/ByteBuffer.h\"|passes"
+  # Named from the including file's own folder, as the compiler finds them.
+  "app/Planted.cpp|#include \"dlgabout.h\"|refused"
+  "app/Planted.cpp|#include \"./dlgabout.h\"|refused"
+  "naming/Planted.cpp|#include \"gui/dlgSampleCD.h\"|refused"
+  "update/Planted.cpp|#include \"gui/wndwUpdateMe.h\"|refused"
+  "app/dlgabout.cpp|#include \"dlgabout.h\"|passes"
+  "preview/Planted.cpp|#include \"dlgZoomStart.h\"|passes"
+  "app/Planted.cpp|#include \"App.h\"|passes"
+  # Folders that are no core, window, kit or application folder.
+  "Planted.cpp|#include \"../src/mainwindow/MainWindow.h\"|refused"
+  "Planted.cpp|#include \"./mainwindow/MainWindow.h\"|passes"
+  "update/tool/Planted.cpp|#include \"../Scrambler.h\"|refused"
+  # A sub-folder of a window belongs to that window.
+  "mainwindow/parts/Planted.cpp|#include \"../MainWindow.h\"|refused"
+  "preview/parts/Planted.cpp|#include \"../../mainwindow/MainWindow.h\"|refused"
+  "preview/parts/Planted.cpp|#include \"mainwindow/MainWindow.h\"|refused"
+  "mainwindow/parts/Planted.cpp|#include \"preview/dlgTestSession.h\"|passes")
+
+# The headers the cases name, as the real tree has them.
+set(headers
+  app/App.h app/dlgabout.h mainwindow/MainWindow.h preview/dlgTestSession.h preview/dlgZoomStart.h
+  naming/gui/dlgSampleCD.h update/gui/wndwUpdateMe.h update/Scrambler.h ui/Workspace.h platform/ByteBuffer.h
+  export/RegionWriter.h)
 
 set(failed "")
 set(n 0)
@@ -25,6 +50,9 @@ foreach(entry IN LISTS cases)
   math(EXPR n "${n} + 1")
   set(tree ${WORK}/case${n})
   file(REMOVE_RECURSE ${tree})
+  foreach(header IN LISTS headers)
+    file(WRITE ${tree}/src/${header} "")
+  endforeach()
   file(WRITE ${tree}/src/${file} "${line}\n")
   file(WRITE ${tree}/config.cmake "include(${CONFIG})\nset(source_dir \"${tree}/src\")\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${tree}/config.cmake -P ${CHECKER}

@@ -143,16 +143,16 @@ void AppTest::launchDocumentsRememberFirstUsable() {
   const QString missing = docs_.filePath(QStringLiteral("missing.wav"));
   const QString dangling = docs_.filePath(QStringLiteral("dangling.wav"));
   QVERIFY(QFile::link(missing, dangling));
-  QStringList args{QString(), missing, dangling};
+  QByteArrayList args{QByteArray(), QFile::encodeName(missing), QFile::encodeName(dangling)};
   if (::geteuid() != 0) {  // root reads everything
     const QString unreadable = docs_.filePath(QStringLiteral("unreadable.wav"));
     writeFile(unreadable, "RIFF");
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
-    args << unreadable;
+    args << QFile::encodeName(unreadable);
   }
   // The refused ones come first: only the first usable one is kept.
-  args << QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded) << file;
-  QVERIFY(args[args.size() - 2].contains(QLatin1String("%20")));
+  args << QUrl::fromLocalFile(folder).toEncoded() << QFile::encodeName(file);
+  QVERIFY(args[args.size() - 2].contains("%20"));
   app.RaiseStartEvents(args);
 
   QCOMPARE(QString::fromStdString(app.commandlinefolderitem.nativePath()), folder);
@@ -230,7 +230,7 @@ void AppTest::documentFromArgument_data() {
 void AppTest::documentFromArgument() {
   QFETCH(QString, argument);
   QFETCH(QString, path);
-  QCOMPARE(QString::fromStdString(App::DocumentFromArgument(argument).nativePath()), path);
+  QCOMPARE(QString::fromStdString(App::DocumentFromArgument(argument.toUtf8()).nativePath()), path);
 }
 
 void AppTest::versionData() {

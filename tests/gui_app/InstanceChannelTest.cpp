@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
@@ -23,7 +24,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <csignal>
+#include <linux/sockios.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -51,7 +54,7 @@ int runChild(int argc, char** argv) {
   km::RegisterMainWindow(app);
   km::InstanceServer server;
   const bool listening = server.listen();
-  const QStringList documents = km::App::arguments().mid(1);
+  const QByteArrayList documents = app.documentArguments();
   QTextStream out(stdout);
   QObject::connect(&server, &km::InstanceServer::documentsHandedOver, &app, [&](int count) {
     km::MainWindow& w = km::MainWindowInstance();
@@ -133,6 +136,16 @@ QByteArray wordsOf(std::initializer_list<quint32> words) {
 
 constexpr quint32 kMark = 0x4B524644, kFormat = 1;
 
+// The bytes `socket` has sent that its peer has not read yet (the kernel
+// counts them against the sender until the peer takes them off the socket);
+// -1 when that cannot be told.
+int unreadBytes(const QLocalSocket& socket) {
+  int queued = -1;
+  if (socket.socketDescriptor() < 0 || ::ioctl(static_cast<int>(socket.socketDescriptor()), SIOCOUTQ, &queued) != 0)
+    return -1;
+  return queued;
+}
+
 QMap<QString, QString> linesOf(const QByteArray& output) {
   QMap<QString, QString> shown;
   for (const QString& line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
@@ -159,6 +172,8 @@ class InstanceChannelTest : public QObject {
   void messagesLargerThanTheyCanBeAreRefused_data();
   void messagesLargerThanTheyCanBeAreRefused();
   void aStartLetGoIsNotReportedAsDelivered();
+  void anotherAnswerIsSaidAsSuch_data();
+  void anotherAnswerIsSaidAsSuch();
   void socketPathLengthLimit_data();
   void socketPathLengthLimit();
   void aRuntimeFolderWithNoRoomIsSaid();
@@ -449,11 +464,15 @@ void InstanceChannelTest::messagesLargerThanTheyCanBeAreRefused() {
   QVERIFY(start.waitForConnected(2000));
   start.write(good.left(good.size() - 5));
   QVERIFY(start.waitForBytesWritten(2000));
-  // The start of a message is neither answered nor refused: the rest is awaited.
-  QVERIFY(!km::test::runUntil(
-      [&] { return start.bytesAvailable() > 0 || start.state() != QLocalSocket::ConnectedState; }, 200));
+  // The running program has taken the start of the message off the socket
+  // (so it reads it alone, before the rest is sent) ...
+  QVERIFY2(km::test::runUntil([&] { return unreadBytes(start) == 0; }, 10000),
+           "the running program never read the start of the message");
   start.write(good.right(5));
   QVERIFY(km::test::runUntil([&] { return start.bytesAvailable() > 0; }, 10000));
+  // ... and neither answered nor refused it: a refusal would have closed the
+  // connection, so that no answer came now, and an answer to the start alone
+  // would have handed over a cut path (checked below).
   QCOMPARE(start.readAll(), QByteArray("k"));
   QVERIFY(running.waitForFinished(20000));
   output += running.readAllStandardOutput();
@@ -503,6 +522,42 @@ void InstanceChannelTest::aStartLetGoIsNotReportedAsDelivered() {
   }
   running.terminate();
   QVERIFY(running.waitForFinished(20000));
+}
+
+// A program at the socket that answers with something other than the running
+// program's answer has not taken the documents: the start says that it got
+// such an answer (not that none came), and ends with a failure.
+void InstanceChannelTest::anotherAnswerIsSaidAsSuch_data() {
+  QTest::addColumn<QByteArray>("answer");
+  QTest::addColumn<bool>("thenLetGo");  // the connection is closed after the answer
+  QTest::newRow("one other byte") << QByteArray("x") << false;
+  QTest::newRow("a line of text") << QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n") << false;
+  QTest::newRow("one other byte, then the connection closed") << QByteArray("?") << true;
+}
+
+void InstanceChannelTest::anotherAnswerIsSaidAsSuch() {
+  QFETCH(QByteArray, answer);
+  QFETCH(bool, thenLetGo);
+  QLocalServer other;
+  QVERIFY(other.listen(socketPath()));
+  connect(&other, &QLocalServer::newConnection, &other, [&] {
+    while (QLocalSocket* peer = other.nextPendingConnection()) {
+      peer->write(answer);
+      peer->flush();
+      if (thenLetGo) peer->disconnectFromServer();
+    }
+  });
+  QProcess start;
+  startProgram(start, {second_});
+  QVERIFY2(km::test::runUntil([&] { return start.state() == QProcess::NotRunning; }, 30000), "the start did not end");
+  const QString said = QString::fromLocal8Bit(start.readAllStandardError());
+  QVERIFY2(said.contains(QStringLiteral("gave an answer that is not the running Kerfmill's: the documents were not "
+                                        "handed over")),
+           qPrintable(said));
+  QVERIFY2(!said.contains(QStringLiteral("no answer")) && !said.contains(QStringLiteral("let the connection go")),
+           qPrintable(said));
+  QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(start.exitCode(), 1);
 }
 
 // A local socket's path has at most 106 bytes (the address holds 107 and the

@@ -142,7 +142,7 @@ void MainRoadTest::initTestCase() {
   aiff_ = km::test::soxSession(dir_.path(), QStringLiteral("other session.aiff"), km::test::threeTones(), 48000, 24, 2);
   QVERIFY2(!wav_.isEmpty() && !aiff_.isEmpty(), "sox could not make the sessions");
   // As main() starts the program with the session on its command line.
-  km::AppInstance().RaiseStartEvents({wav_});
+  km::AppInstance().RaiseStartEvents({QFile::encodeName(wav_)});
   QVERIFY(QTest::qWaitForWindowExposed(&window()));
   window().activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window()));

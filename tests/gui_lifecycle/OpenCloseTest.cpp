@@ -5,7 +5,8 @@
 // "XXL Zoom".
 //
 // Run with KERFMILL_LIFECYCLE_CHILD set, this program is such a start: it
-// raises the start events for its arguments, prints what the main window
+// raises the start events for its arguments (or for those that
+// KERFMILL_CHILD_ARGUMENTS gives as bytes), prints what the main window
 // shows, optionally sets "XXL Zoom" (KERFMILL_CHILD_XXL), optionally writes
 // the regions under a file-size limit of KERFMILL_CHILD_FSIZE bytes and
 // prints the status line, closes the window and prints the event loop's exit
@@ -35,10 +36,13 @@
 #include <memory>
 #include <QTimeZone>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "common/WavBytes.h"
 #include "common/WindowTestMain.h"
 #include "LifecycleFixtures.h"
 #include "app/App.h"
@@ -94,7 +98,7 @@ int runChild(int argc, char** argv) {
   km::RegisterMainWindow(app);
   std::unique_ptr<LoadWatch> watch;
   if (qEnvironmentVariableIsSet("KERFMILL_CHILD_WATCH_LOAD")) watch = std::make_unique<LoadWatch>();
-  const QStringList documents = km::App::arguments().mid(1);
+  const QByteArrayList documents = app.documentArguments();
   QMetaObject::invokeMethod(
       &app,
       [&app, &watch, documents] {
@@ -141,12 +145,19 @@ struct ChildRun {
 };
 
 // Starts this program as a child with `arguments`, in `workingDir`, with the
-// settings under `configHome`.
+// settings under `configHome`. Arguments given as `bytes` (QProcess passes
+// text only, and a file's name need not be valid UTF-8) are the child's
+// command line in place of `arguments` (see main).
 ChildRun startProgram(const QStringList& arguments, const QString& workingDir, const QString& configHome,
-                      const QString& xxl = QString(), const QString& fileSizeLimit = QString(),
-                      bool watchLoad = false) {
+                      const QString& xxl = QString(), const QString& fileSizeLimit = QString(), bool watchLoad = false,
+                      const QByteArrayList& bytes = {}) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!bytes.isEmpty()) {
+    QStringList hex;
+    for (const QByteArray& argument : bytes) hex << QString::fromLatin1(argument.toHex());
+    env.insert(QStringLiteral("KERFMILL_CHILD_ARGUMENTS"), hex.join(QLatin1Char(',')));
+  }
   if (watchLoad) env.insert(QStringLiteral("KERFMILL_CHILD_WATCH_LOAD"), QStringLiteral("1"));
   env.insert(QStringLiteral("KERFMILL_LIFECYCLE_CHILD"), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -165,6 +176,18 @@ ChildRun startProgram(const QStringList& arguments, const QString& workingDir, c
     if (eq > 0) run.shown.insert(line.left(eq), line.mid(eq + 1));
   }
   return run;
+}
+
+// Writes `bytes` to the file `name` (the file system's bytes) in `folder`,
+// and makes the file `length` bytes long when that is more (the rest a hole,
+// which takes no disk space); false when that fails.
+bool writeFileBytes(const QString& folder, const QByteArray& name, const km::test::Bytes& bytes, off_t length = 0) {
+  const QByteArray path = QFile::encodeName(folder) + '/' + name;
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  if (ok && length > off_t(bytes.size())) ok = ::ftruncate(fd, length) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 QString writeText(const QString& path, const QByteArray& text) {
@@ -192,6 +215,8 @@ class OpenCloseTest : public QObject {
   void closeStoresTheSettings();
   void launchDocuments_data();
   void launchDocuments();
+  void launchDocumentsTurnedAwaySayWhy_data();
+  void launchDocumentsTurnedAwaySayWhy();
   void restartKeepsXXLZoom();
   void settingsFileKinds_data();
   void settingsFileKinds();
@@ -221,6 +246,27 @@ void OpenCloseTest::initTestCase() {
   QVERIFY(!writeText(d.filePath(QStringLiteral("notes.txt")), "c3 d3 e3").isEmpty());
   QVERIFY(d.mkdir(QStringLiteral("takes")));
   QCOMPARE(::mkfifo(qPrintable(d.filePath(QStringLiteral("pipe.wav"))), 0600), 0);
+
+  // Files that a start turns away for what they hold or how they are named.
+  using namespace km::test;
+  const Bytes fmt = fmtChunk(1, 1, 44100, 16);
+  const Bytes samples(400, 0x11);
+  QFile session(wav_);
+  QVERIFY(session.open(QIODevice::ReadOnly));
+  const QByteArray sessionBytes = session.readAll();
+  const Bytes wholeSession(sessionBytes.begin(), sessionBytes.end());
+  QVERIFY(writeFileBytes(dir_.path(), "empty.wav", {}));
+  QVERIFY(writeFileBytes(dir_.path(), "header only.wav", pcmWavHeader(1, 44100, 16, 0)));
+  QVERIFY(writeFileBytes(dir_.path(), "no data chunk.wav", wavFile({fmt})));
+  QVERIFY(writeFileBytes(dir_.path(), "no format.wav", wavFile({wavChunk("data", samples)})));
+  QVERIFY(writeFileBytes(dir_.path(), "size FFFFFFFF.wav", wavFile({fmt, wavChunk("data", samples, 0xFFFFFFFF)})));
+  // 2 GiB of sample data, nearly all of it a hole.
+  QVERIFY(writeFileBytes(dir_.path(), "2 GiB.wav", pcmWavHeader(1, 44100, 16, 0x80000000u), 44 + (off_t{1} << 31)));
+  QVERIFY(writeFileBytes(dir_.path(), "big list.wav",
+                         wavFile({fmt, wavChunk("LIST", {}, 0xFFFFFFFF), wavChunk("data", samples)})));
+  QVERIFY(writeFileBytes(dir_.path(), "take \xFF.wav", wholeSession));
+  QCOMPARE(::mkdir(QByteArray(QFile::encodeName(dir_.path()) + "/folder \xFF").constData(), 0755), 0);
+  QVERIFY(writeFileBytes(dir_.path(), "folder \xFF/take.wav", wholeSession));
 }
 
 void OpenCloseTest::titleText_data() {
@@ -471,6 +517,71 @@ void OpenCloseTest::launchDocuments() {
   QCOMPARE(run.shown.value(QStringLiteral("focus")), QStringLiteral("1"));
 }
 
+// A start with a document that it does not load says why in the status line,
+// whichever way the document is named: by its path, by a path relative to
+// the working folder or by a file address. The window opens as with no
+// document.
+void OpenCloseTest::launchDocumentsTurnedAwaySayWhy_data() {
+  QTest::addColumn<QByteArray>("file");  // in the test's folder, as the file system's bytes
+  QTest::addColumn<QString>("how");      // "path", "relative path" or "file address"
+  QTest::addColumn<QString>("status");
+  auto notOpened = [](const QByteArray& name, const char* why) {
+    return QStringLiteral("Sorry, %1 was not opened: %2").arg(QString::fromUtf8(name), QLatin1String(why));
+  };
+  const char* empty = "it is empty.";
+  const char* noSamples = "it holds no sample data.";
+  const char* tooLarge = "its data chunk declares 2 GiB or more of sample data, more than Kerfmill opens.";
+  const char* notUtf8 = "its name is not valid UTF-8: rename it to open it.";
+  const QString path = QStringLiteral("path"), relative = QStringLiteral("relative path"),
+                address = QStringLiteral("file address");
+  QTest::newRow("0 bytes") << QByteArray("empty.wav") << path << notOpened("empty.wav", empty);
+  QTest::newRow("0 bytes, by address") << QByteArray("empty.wav") << address << notOpened("empty.wav", empty);
+  QTest::newRow("a header, data size 0") << QByteArray("header only.wav") << path
+                                         << notOpened("header only.wav", noSamples);
+  QTest::newRow("a format chunk, no data chunk")
+      << QByteArray("no data chunk.wav") << path << notOpened("no data chunk.wav", noSamples);
+  QTest::newRow("data, no format chunk") << QByteArray("no format.wav") << path
+                                         << notOpened("no format.wav",
+                                                      "it has no usable format chunk (channels and bit depth).");
+  QTest::newRow("data size 0xFFFFFFFF") << QByteArray("size FFFFFFFF.wav") << path
+                                        << notOpened("size FFFFFFFF.wav", tooLarge);
+  QTest::newRow("2 GiB of data") << QByteArray("2 GiB.wav") << relative << notOpened("2 GiB.wav", tooLarge);
+  QTest::newRow("a chunk of size 0xFFFFFFFF before the data")
+      << QByteArray("big list.wav") << path
+      << notOpened("big list.wav", "a chunk before its sample data declares a size of 2 GiB or more.");
+  QTest::newRow("byte FF in the name") << QByteArray("take \xFF.wav") << path << notOpened("take \xFF.wav", notUtf8);
+  QTest::newRow("byte FF in the name, relative")
+      << QByteArray("take \xFF.wav") << relative << notOpened("take \xFF.wav", notUtf8);
+  QTest::newRow("byte FF in the name, by address")
+      << QByteArray("take \xFF.wav") << address << notOpened("take \xFF.wav", notUtf8);
+  QTest::newRow("byte FF in a folder's name")
+      << QByteArray("folder \xFF/take.wav") << path
+      << notOpened("take.wav", "the name of a folder on its path is not valid UTF-8: rename it to open the file.");
+  QTest::newRow("byte FF in the name of a missing file")
+      << QByteArray("gone \xFF.wav") << path << notOpened("gone \xFF.wav", "there is no such file.");
+}
+
+void OpenCloseTest::launchDocumentsTurnedAwaySayWhy() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, how);
+  QFETCH(QString, status);
+  const QByteArray absolute = QFile::encodeName(dir_.path()) + '/' + file;
+  const QByteArray argument = how == QLatin1String("relative path") ? file
+                              : how == QLatin1String("file address")
+                                  ? QByteArray("file://" + absolute.toPercentEncoding("/"))
+                                  : absolute;
+  ScopedConfigHome config;
+  const ChildRun run = startProgram({}, dir_.path(), config.path(), {}, {}, false, {argument});
+  QVERIFY(run.finished);
+  QCOMPARE(run.shown.value(QStringLiteral("exit")), QStringLiteral("0"));
+  QCOMPARE(run.shown.value(QStringLiteral("status")), status);
+  QCOMPARE(run.shown.value(QStringLiteral("path")), QString());
+  QCOMPARE(run.shown.value(QStringLiteral("session")), QString());
+  QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("0"));
+  QCOMPARE(run.shown.value(QStringLiteral("caption")), QStringLiteral("Waveform Display"));
+  QCOMPARE(run.shown.value(QStringLiteral("focus")), QStringLiteral("1"));
+}
+
 void OpenCloseTest::restartKeepsXXLZoom() {
   ScopedConfigHome config;
   ChildRun first = startProgram({}, dir_.path(), config.path(), QStringLiteral("1"));
@@ -649,7 +760,19 @@ void OpenCloseTest::launchShowsTheWindowDuringTheLoad() {
 int main(int argc, char** argv) {
   // Build times read the same everywhere: UTC.
   qputenv("TZ", "UTC");
-  if (qEnvironmentVariableIsSet("KERFMILL_LIFECYCLE_CHILD")) return runChild(argc, argv);
+  if (qEnvironmentVariableIsSet("KERFMILL_LIFECYCLE_CHILD")) {
+    // A command line the test gave as bytes, in hex, separated by commas.
+    if (qEnvironmentVariableIsSet("KERFMILL_CHILD_ARGUMENTS")) {
+      static std::vector<QByteArray> given{QByteArray(argv[0])};
+      for (const QByteArray& hex : qgetenv("KERFMILL_CHILD_ARGUMENTS").split(','))
+        given.push_back(QByteArray::fromHex(hex));
+      static std::vector<char*> pointers;
+      for (QByteArray& argument : given) pointers.push_back(argument.data());
+      pointers.push_back(nullptr);
+      return runChild(static_cast<int>(given.size()), pointers.data());
+    }
+    return runChild(argc, argv);
+  }
   return km::test::windowTestMain<OpenCloseTest>(argc, argv);
 }
 

@@ -118,6 +118,12 @@ class TextsFitTest : public QObject {
     row("no .wav at start", QStringLiteral("Sorry, ") + session +
                                 QStringLiteral(".flac was not opened: only files whose names end in \".wav\" are "
                                                "opened at start."));
+    row("2 GiB at start", QStringLiteral("Sorry, ") + session +
+                              QStringLiteral(".wav was not opened: its data chunk declares 2 GiB or more of sample "
+                                             "data, more than Kerfmill opens."));
+    row("folder not UTF-8 at start", QStringLiteral("Sorry, ") + session +
+                                         QStringLiteral(".wav was not opened: the name of a folder on its path is "
+                                                        "not valid UTF-8: rename it to open the file."));
     row("bit depths", QStringLiteral("Sorry, only 8, 16, 20 and 24 Bit files are supported!"));
     row("no memory", QStringLiteral("Sorry, not enough memory for this session file."));
   }
