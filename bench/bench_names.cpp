@@ -6,13 +6,25 @@
 //    its count and the main window's state updated by the window's handler;
 //  - SetText: the whole text set, as "Load Textfile" sets it, up to the text
 //    area repainted.
+// Then a names file of 1 MiB, the largest that loads, in three shapes: one
+// letter repeated (no blank at all), one line of note names separated by
+// blanks, and one note name a line (CR LF line ends):
+//  - Load: the file read and set as the text, as "Load Textfile" does after
+//    its dialog, up to the text area repainted;
+//  - Convert: "Convert Name to Nr" and "Convert Nr to Name" in turn, up to
+//    the text area repainted (a list that does not convert stays as it is);
+//  - Save: the text written to a file, as "Save Textfile" does after its
+//    dialog.
 //
 //   bench_names [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <cstdlib>
 #include <memory>
@@ -20,7 +32,9 @@
 #include "app/App.h"
 #include "mainwindow/MainWindow.h"
 #include "naming/gui/NamesTextArea.h"
+#include "naming/file/NamesFile.h"
 #include "naming/gui/dlgSampleCD.h"
+#include "ui/PathText.h"
 #include "session/FileTypes.h"
 
 namespace {
@@ -92,8 +106,96 @@ void SetText(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(area->text().size());
 }
 
+enum class Shape { NoBlank, OneLine, WordPerLine };
+
+// A names file of `shape`, kNamesFileLimit bytes long (one line: up to the
+// last whole name that fits).
+QByteArray namesFile(Shape shape) {
+  const qsizetype size = km::kNamesFileLimit;
+  QByteArray bytes;
+  switch (shape) {
+    case Shape::NoBlank: bytes = QByteArray(size, 'a'); break;
+    case Shape::OneLine:
+      bytes = namesText(size).toLatin1();
+      bytes.truncate(bytes.lastIndexOf(' '));  // whole names only, so that the list converts
+      break;
+    case Shape::WordPerLine: bytes = namesText(size).toLatin1().replace(" ", "\r\n").left(size); break;
+  }
+  return bytes;
+}
+
+// The naming window's path of a names file of `shape` in a fresh folder.
+QString writtenNamesFile(const QTemporaryDir& dir, Shape shape) {
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("Names.txt"));
+  QFile file(path);
+  const QByteArray bytes = namesFile(shape);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
+  return path;
+}
+
+void repaintNaming(km::NamesTextArea* area) {
+  QApplication::processEvents();
+  area->viewport()->repaint();
+}
+
+void Load(benchmark::State& state, Shape shape) {
+  window();
+  km::NamesTextArea* area = km::dlgSampleCDInstance(window()).EditField1;
+  const QTemporaryDir dir;
+  const std::string path = km::nativePath(writtenNamesFile(dir, shape));
+  for (auto _ : state) {
+    state.PauseTiming();
+    area->setText(QString());  // so that the text area takes the file's text each time
+    repaintNaming(area);
+    state.ResumeTiming();
+    const km::NamesFileResult read = km::readNamesFile(path);
+    area->setText(QString::fromStdString(read.text));
+    repaintNaming(area);
+  }
+  state.counters["chars"] = static_cast<double>(area->text().size());
+}
+
+void Convert(benchmark::State& state, Shape shape) {
+  window();
+  km::dlgSampleCD& naming = km::dlgSampleCDInstance(window());
+  const QTemporaryDir dir;
+  naming.EditField1->setText(
+      QString::fromStdString(km::readNamesFile(km::nativePath(writtenNamesFile(dir, shape))).text));
+  repaintNaming(naming.EditField1);
+  bool toNumbers = true;
+  for (auto _ : state) {
+    if (toNumbers) naming.PushButton5_Action(naming.PushButton5);
+    else naming.PushButton6_Action(naming.PushButton6);
+    toNumbers = !toNumbers;
+    repaintNaming(naming.EditField1);
+  }
+  state.counters["chars"] = static_cast<double>(naming.EditField1->text().size());
+}
+
+void Save(benchmark::State& state, Shape shape) {
+  window();
+  km::NamesTextArea* area = km::dlgSampleCDInstance(window()).EditField1;
+  const QTemporaryDir dir;
+  area->setText(QString::fromStdString(km::readNamesFile(km::nativePath(writtenNamesFile(dir, shape))).text));
+  repaintNaming(area);
+  const std::string saved = km::nativePath(QDir(dir.path()).filePath(QStringLiteral("Saved.txt")));
+  for (auto _ : state) {
+    const km::NamesFileResult written = km::writeNamesFile(saved, area->text().toStdString());
+    if (!written.ok) state.SkipWithError(written.error.c_str());
+  }
+}
+
 BENCHMARK(KeyPress)->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(SetText)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, no_blank, Shape::NoBlank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, one_line, Shape::OneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, word_per_line, Shape::WordPerLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, no_blank, Shape::NoBlank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, one_line, Shape::OneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Convert, word_per_line, Shape::WordPerLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Save, no_blank, Shape::NoBlank)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Save, one_line, Shape::OneLine)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Save, word_per_line, Shape::WordPerLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -133,6 +133,10 @@ class NamingWindowTest : public QObject {
   void editsKeepTheLineEndsAroundThem();
   void aLongLineEditsAsItStands();
   void manyEditsKeepTheTextInStepWithTheEditor();
+  void undoneEditsAndPastesBackKeepTheBytes_data();
+  void undoneEditsAndPastesBackKeepTheBytes();
+  void namesFilesOfEveryShapeAtTheLimit_data();
+  void namesFilesOfEveryShapeAtTheLimit();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
 
@@ -141,6 +145,10 @@ class NamingWindowTest : public QObject {
   void loadSession();
   // Writes the regions and returns the names of the region files written.
   QStringList writeRegions();
+  // Gives `bytes` to "Load Textfile" of `w`.
+  void loadNamesFile(dlgSampleCD& w, const QByteArray& bytes);
+  // The bytes that "Save Textfile" of `w` writes.
+  QByteArray savedNamesFile(dlgSampleCD& w);
 
   km::test::ScopedConfigHome config_;
   QTemporaryDir dir_;
@@ -169,6 +177,22 @@ QStringList NamingWindowTest::writeRegions() {
   for (const QString& f : dir.entryList({QStringLiteral("session_*")}, QDir::Files)) dir.remove(f);
   mainWindow().PushButton3->click();
   return dir.entryList({QStringLiteral("session_*")}, QDir::Files, QDir::Name);
+}
+
+void NamingWindowTest::loadNamesFile(dlgSampleCD& w, const QByteArray& bytes) {
+  const QString path = QDir(dir_.path()).filePath(QStringLiteral("load.txt"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  file.close();
+  answerFileDialog(path);
+  w.PushButton3->click();
+}
+
+QByteArray NamingWindowTest::savedNamesFile(dlgSampleCD& w) {
+  const QString path = QDir(dir_.path()).filePath(QStringLiteral("Names.txt"));
+  answerFileDialog(path, true);
+  w.PushButton4->click();
+  return fileBytes(path);
 }
 
 void NamingWindowTest::layoutAsDesigned() {
@@ -620,8 +644,9 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
                                             : i % 900 == 899 ? QStringLiteral("\n")
                                                              : QStringLiteral(" "));
   area->setText(text);
-  // What the editor shows, every break read as held: a break marked as a
-  // blank is a blank, any other a line end.
+  // What the editor shows, every break read as held: a paragraph break marked
+  // as a blank (in its character format) is a blank, any other paragraph
+  // break and every line separator a line end.
   auto inStep = [&] {
     QString held = area->text();
     held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -629,9 +654,10 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
     all.select(QTextCursor::Document);
     QString shown = all.selectedText();
     for (qsizetype i = 0; i < shown.size(); ++i) {
+      if (shown[i] == QChar::LineSeparator) shown[i] = QLatin1Char('\n');
       if (shown[i] != QChar::ParagraphSeparator) continue;
       const QTextBlock next = area->document()->findBlock(static_cast<int>(i + 1));
-      shown[i] = next.blockFormat().boolProperty(QTextFormat::UserProperty + 1) ? QLatin1Char(' ') : QLatin1Char('\n');
+      shown[i] = next.charFormat().boolProperty(QTextFormat::UserProperty + 1) ? QLatin1Char(' ') : QLatin1Char('\n');
     }
     return held == shown && mainWindow().SampleCDNames == km::trimWhite(area->text().toStdString());
   };
@@ -658,12 +684,98 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
     }
     QVERIFY2(inStep(), qPrintable(QStringLiteral("step %1").arg(step)));
   }
-  // Undone to the start, the text is the text set again. (A CR LF that an
-  // edit removed comes back as the line end the editor makes, LF.)
+  // Undone to the start, the text is the text set again, every line end as
+  // it was.
   while (area->document()->isUndoAvailable()) area->undo();
-  QString expected = text;
-  QCOMPARE(area->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-           expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  QCOMPARE(area->text(), text);
+}
+
+void NamingWindowTest::undoneEditsAndPastesBackKeepTheBytes_data() {
+  QTest::addColumn<QByteArray>("loaded");
+  // The selection the keys start from, in the editor's places (one place per
+  // line end, whatever its bytes).
+  QTest::addColumn<int>("anchor");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QList<QKeySequence>>("keys");
+  const QKeySequence backspace(Qt::Key_Backspace), del(Qt::Key_Delete), undo(QKeySequence::Undo),
+      redo(QKeySequence::Redo), all(QKeySequence::SelectAll), cut(QKeySequence::Cut), paste(QKeySequence::Paste);
+  const QByteArray abc("a\r\nb\r\nc");
+  QByteArray words;
+  for (int i = 0; i < 3000; ++i) words += QByteArray("w") + QByteArray::number(i) + ' ';
+  const QByteArray longLine = words + "\r\ntail";
+  const QByteArray longWord = QByteArray(10000, 'a') + "\r\nb";
+
+  QTest::newRow("Backspace at a line's start, undone") << abc << 2 << 2 << QList{backspace, undo};
+  QTest::newRow("Delete at a line's end, undone") << abc << 1 << 1 << QList{del, undo};
+  QTest::newRow("undone, redone, undone again") << abc << 2 << 2 << QList{backspace, undo, redo, undo};
+  QTest::newRow("empty lines of other line ends removed, undone")
+      << QByteArray("a\r\n\n\rb") << 4 << 4 << QList{backspace, backspace, undo, undo};
+  QTest::newRow("a selection over line ends deleted, undone")
+      << QByteArray("a\rb\nc\r\nd") << 2 << 5 << QList{del, undo};
+  QTest::newRow("from a line's start into the next, then all deleted, undone")
+      << QByteArray("x\r\nbb\ncc") << 2 << 6 << QList{del, all, del, undo, undo};
+  QTest::newRow("all cut and pasted back") << abc << 0 << 0 << QList{all, cut, paste};
+  QTest::newRow("a line cut with its line end and pasted back") << abc << 2 << 4 << QList{cut, paste};
+  QTest::newRow("a no-break space and a line end cut and pasted back") << QByteArray(
+                                                                              "c3\xA0"
+                                                                              "d3\r\ne3")
+                                                                       << 2 << 7 << QList{cut, paste};
+  QTest::newRow("a long line and its line end cut and pasted back") << longLine << 0 << 0 << QList{all, cut, paste};
+  QTest::newRow("a long word cut and pasted back") << longWord << 0 << 0 << QList{all, cut, paste};
+  // The editor shows the word broken after half a long paragraph; Backspace
+  // there first removes only that break.
+  const int shownBreak = static_cast<int>(km::NamesTextArea::kLongParagraph / 2 + 1);
+  QTest::newRow("a long word, Backspace twice where it is shown broken, undone")
+      << longWord << shownBreak << shownBreak << QList{backspace, backspace, undo, undo};
+}
+
+void NamingWindowTest::undoneEditsAndPastesBackKeepTheBytes() {
+  QFETCH(QByteArray, loaded);
+  QFETCH(int, anchor);
+  QFETCH(int, position);
+  QFETCH(QList<QKeySequence>, keys);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, loaded);
+  QTextCursor cursor = w.EditField1->textCursor();
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  w.EditField1->setTextCursor(cursor);
+  for (const QKeySequence& key : keys) QTest::keySequence(w.EditField1, key);
+  QCOMPARE(savedNamesFile(w), loaded);
+}
+
+void NamingWindowTest::namesFilesOfEveryShapeAtTheLimit_data() {
+  // A names file of the largest size that loads, its word count, and what
+  // "Save Textfile" writes after "Convert Name to Nr", then after "Convert Nr
+  // to Name" (a list that does not convert stays as it is).
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<int>("words");
+  QTest::addColumn<QByteArray>("numbers");
+  QTest::addColumn<QByteArray>("names");
+  const int limit = 1 << 20;
+  auto repeated = [limit](const QByteArray& piece) { return piece.repeated(limit / piece.size()); };
+  const QByteArray noBlank(limit, 'a'), oneLine = repeated("c#3 "), oneALine = repeated("c3\r\n");
+  QTest::newRow("no blank") << noBlank << 1 << noBlank << noBlank;
+  QTest::newRow("one line") << oneLine << limit / 4 << QByteArray("61 ").repeated(limit / 4).chopped(1)
+                            << oneLine.chopped(1);
+  QTest::newRow("one name a line") << oneALine << 1 << oneALine << oneALine;
+  QTest::newRow("only line ends") << repeated("\r\n") << 0 << QByteArray() << QByteArray();
+}
+
+void NamingWindowTest::namesFilesOfEveryShapeAtTheLimit() {
+  QFETCH(QByteArray, file);
+  QFETCH(int, words);
+  QFETCH(QByteArray, numbers);
+  QFETCH(QByteArray, names);
+  QCOMPARE(file.size(), 1 << 20);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, file);
+  QCOMPARE(w.EditField2->text(), QString::number(words));
+  QCOMPARE(savedNamesFile(w), file);
+  w.PushButton5->click();
+  QCOMPARE(savedNamesFile(w), numbers);
+  w.PushButton6->click();
+  QCOMPARE(savedNamesFile(w), names);
 }
 
 void NamingWindowTest::reopeningShowsTheNamesList() {

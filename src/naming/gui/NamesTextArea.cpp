@@ -6,75 +6,191 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace km {
 
 namespace {
 
-// Marks a block whose preceding paragraph break stands for a blank.
+// In the character format of a paragraph break (which its next block reports
+// as its own character format) or of a line separator: true for a soft
+// break, a paragraph break made only to show a long line in pieces. A soft break stands for a blank, unless
+// kHeldBreakProperty says otherwise.
 constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 1;
+// In the same format: the characters the break stands for, where they are not
+// its default ("\n", or a blank for a soft break).
+constexpr int kHeldBreakProperty = QTextFormat::UserProperty + 2;
+
+// The clipboard format of a copy's exact characters (UTF-16 in this
+// machine's byte order), which a paste into a text area takes in place of the
+// plain text.
+QString heldTextFormat() { return QStringLiteral("application/x-kerfmill-names-text"); }
 
 bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator; }
 
 // Length of the line end that starts at `at`: 2 for "\r\n", else 1.
-qsizetype lineEndLength(const QString& text, qsizetype at) {
+qsizetype lineEndLength(QStringView text, qsizetype at) {
   return text[at] == QLatin1Char('\r') && at + 1 < text.size() && text[at + 1] == QLatin1Char('\n') ? 2 : 1;
 }
 
-// A held text as the document shows it: one "\n" per line end and per soft
-// break, with the positions of both kinds of break that are no plain "\n".
+// What the paragraph break or line separator with character format `format`
+// stands for.
+QString heldBreak(const QTextCharFormat& format) {
+  if (format.hasProperty(kHeldBreakProperty)) return format.stringProperty(kHeldBreakProperty);
+  return format.boolProperty(kSoftBreakProperty) ? QStringLiteral(" ") : QStringLiteral("\n");
+}
+
+// The character format of a soft break: at a blank, or inside a word, where it
+// stands for nothing.
+const QTextCharFormat& softBreak(bool atBlank) {
+  static const QTextCharFormat blank = [] {
+    QTextCharFormat format;
+    format.setProperty(kSoftBreakProperty, true);
+    return format;
+  }();
+  static const QTextCharFormat inWord = [] {
+    QTextCharFormat format = blank;
+    format.setProperty(kHeldBreakProperty, QString());
+    return format;
+  }();
+  return atBlank ? blank : inWord;
+}
+
+// The character format of a break that stands for `characters`.
+QTextCharFormat heldAs(const QString& characters) {
+  QTextCharFormat format;
+  format.setProperty(kHeldBreakProperty, characters);
+  return format;
+}
+
+// The character format of a line and of the line end `lineEnd` after it.
+QTextCharFormat lineEndFormat(QStringView lineEnd) {
+  static const QTextCharFormat lf, crlf = heldAs(QStringLiteral("\r\n")), cr = heldAs(QStringLiteral("\r"));
+  if (lineEnd == u"\n") return lf;
+  if (lineEnd == u"\r\n") return crlf;
+  if (lineEnd == u"\r") return cr;
+  return heldAs(lineEnd.toString());
+}
+
+// A held text as the document shows it. Each line end is a line separator
+// (U+2028) inside a paragraph, or a paragraph break ("\n" here) where the
+// paragraph has grown long, so that a list of one word a line takes few
+// paragraphs; each soft break a paragraph break too. The characters come in
+// runs of one character format, each line in the format of its line end, so
+// that the formats of a file with one kind of line end are a single run.
 struct ShownForm {
   QString shown;
-  std::vector<qsizetype> crlf;  // breaks that stand for "\r\n"
-  std::vector<qsizetype> soft;  // breaks that stand for a blank
+  std::vector<std::pair<qsizetype, QTextCharFormat>> runs;  // each run's end in `shown`, ascending, and its format
+  std::vector<qsizetype> wide;                              // positions of the breaks that stand for two characters
+  std::vector<qsizetype> empty;                             // positions of the breaks that stand for none
+
+  // Appends `text`, which holds no line end, in `format`. A line separator in
+  // it stands for itself.
+  void append(QStringView text, const QTextCharFormat& format) {
+    static const QTextCharFormat itself = heldAs(QString(QChar::LineSeparator));
+    for (qsizetype at; (at = text.indexOf(QChar::LineSeparator)) >= 0; text = text.mid(at + 1)) {
+      append(text.left(at), format);
+      shown.append(QChar::LineSeparator);
+      paint(itself);
+    }
+    shown.append(text);
+    paint(format);
+  }
+  // Appends a break that stands for `width` characters, in `format`.
+  void appendBreak(QChar shownAs, qsizetype width, const QTextCharFormat& format) {
+    if (width == 2) wide.push_back(shown.size());
+    if (width == 0) empty.push_back(shown.size());
+    shown.append(shownAs);
+    paint(format);
+  }
+  // The characters up to the end of `shown` are in `format`.
+  void paint(const QTextCharFormat& format) {
+    if (!runs.empty() && runs.back().second == format) runs.back().first = shown.size();
+    else if (runs.empty() || runs.back().first < shown.size()) runs.emplace_back(shown.size(), format);
+  }
 };
 
-// Splits every paragraph of `shown` longer than kLongParagraph at blanks, one
-// break about every half of that length (later, after a longer word), and
-// records where.
-void splitLongParagraphs(ShownForm& form) {
-  QString& shown = form.shown;
+// Appends one line of held text, which holds no line end, in `format`, at the
+// start of a paragraph. A line longer than kLongParagraph goes in pieces: a
+// soft break about every half of that length, at the last blank before that
+// point or else at the first blank after it (so later, after a longer word),
+// and where no blank comes within kLongParagraph, inside the word. Returns
+// the length of the last piece.
+qsizetype appendLine(ShownForm& form, QStringView line, const QTextCharFormat& format) {
   const qsizetype step = NamesTextArea::kLongParagraph / 2;
-  qsizetype start = 0;
-  while (start <= shown.size()) {
-    qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
-    if (end < 0) end = shown.size();
-    while (end - start > NamesTextArea::kLongParagraph) {
-      qsizetype blank = start + step;
-      while (blank > start && shown[blank] != QLatin1Char(' ')) --blank;
-      if (blank == start) {
-        blank = shown.indexOf(QLatin1Char(' '), start + step + 1);
-        if (blank < 0 || blank >= end) break;
-      }
-      shown[blank] = QLatin1Char('\n');
-      form.soft.push_back(blank);
-      start = blank + 1;
+  while (line.size() > NamesTextArea::kLongParagraph) {
+    qsizetype blank = line.left(step + 1).lastIndexOf(QLatin1Char(' '));
+    if (blank < 1) blank = line.left(NamesTextArea::kLongParagraph + 1).indexOf(QLatin1Char(' '), step + 1);
+    if (blank >= 1) {
+      form.append(line.left(blank), format);
+      line = line.mid(blank + 1);
+      form.appendBreak(QLatin1Char('\n'), 1, softBreak(true));
+    } else {
+      const qsizetype cut = line[step].isLowSurrogate() ? step + 1 : step;  // never inside a character
+      form.append(line.left(cut), format);
+      line = line.mid(cut);
+      form.appendBreak(QLatin1Char('\n'), 0, softBreak(false));
     }
-    start = end + 1;
+  }
+  form.append(line, format);
+  return line.size();
+}
+
+// With `keepLineEnds` each line end keeps its characters; otherwise every one
+// becomes "\n".
+ShownForm shownForm(const QString& held, bool keepLineEnds) {
+  ShownForm form;
+  form.shown.reserve(held.size() + held.size() / (NamesTextArea::kLongParagraph / 2));
+  const QStringView text(held);
+  const qsizetype step = NamesTextArea::kLongParagraph / 2;
+  qsizetype paragraph = 0;  // length of the paragraph shown so far
+  QStringView before;       // the line end before the line, if any
+  QTextCharFormat beforeFormat;
+  for (qsizetype i = 0;;) {
+    qsizetype end = i;
+    while (end < text.size() && !isLineEnd(text[end])) ++end;
+    const QStringView line = text.mid(i, end - i);
+    const QStringView after = end < text.size() ? text.mid(end, lineEndLength(text, end)) : QStringView();
+    if (!before.isNull()) {
+      // A new paragraph once this one is half long, or where the line would
+      // make it too long.
+      const bool newParagraph = paragraph >= step || paragraph + 1 + line.size() > NamesTextArea::kLongParagraph;
+      form.appendBreak(newParagraph ? QChar(QLatin1Char('\n')) : QChar(QChar::LineSeparator),
+                       keepLineEnds ? before.size() : 1, beforeFormat);
+      paragraph = newParagraph ? 0 : paragraph + 1;
+    }
+    // The last line takes the format before it, so that it adds no run.
+    const QTextCharFormat format = !after.isNull()     ? lineEndFormat(keepLineEnds ? after : u"\n")
+                                   : form.runs.empty() ? QTextCharFormat()
+                                                       : form.runs.back().second;
+    if (paragraph == 0) paragraph = appendLine(form, line, format);
+    else {
+      form.append(line, format);
+      paragraph += line.size();
+    }
+    if (after.isNull()) return form;
+    before = after;
+    beforeFormat = format;
+    i = end + after.size();
   }
 }
 
-ShownForm shownForm(const QString& held) {
-  ShownForm form;
-  form.shown.reserve(held.size());
+// The text `held` as the editor's own copy gives it: each line end "\n",
+// each no-break space a blank.
+QString plainOfHeld(const QString& held) {
+  QString plain;
+  plain.reserve(held.size());
   for (qsizetype i = 0; i < held.size();) {
     if (isLineEnd(held[i])) {
-      const qsizetype length = lineEndLength(held, i);
-      if (length == 2) form.crlf.push_back(form.shown.size());
-      form.shown.append(QLatin1Char('\n'));
-      i += length;
+      plain.append(QLatin1Char('\n'));
+      i += lineEndLength(held, i);
     } else {
-      form.shown.append(held[i++]);
+      plain.append(held[i] == QChar::Nbsp ? QChar(QLatin1Char(' ')) : held[i]);
+      ++i;
     }
   }
-  splitLongParagraphs(form);
-  return form;
-}
-
-QTextBlockFormat softBreakFormat() {
-  QTextBlockFormat format;
-  format.setProperty(kSoftBreakProperty, true);
-  return format;
+  return plain;
 }
 
 }  // namespace
@@ -87,20 +203,29 @@ NamesTextArea::NamesTextArea(QWidget* parent) : QPlainTextEdit(parent) {
 
 void NamesTextArea::setText(const QString& text) {
   if (text != text_ || shownLength_ != document()->characterCount() - 1) {
-    ShownForm form = shownForm(text);
+    const ShownForm form = shownForm(text, true);
     settingText_ = true;
     setPlainText(form.shown);
-    if (!form.soft.empty()) {
-      // Marking the blocks is part of setting the text, not an edit to undo.
-      document()->setUndoRedoEnabled(false);
-      const QTextBlockFormat soft = softBreakFormat();
-      for (const qsizetype at : form.soft)
-        QTextCursor(document()->findBlock(static_cast<int>(at + 1))).setBlockFormat(soft);
-      document()->setUndoRedoEnabled(true);
+    // Formatting the text is part of setting it, not an edit to undo. The
+    // runs cover the whole text, as the editor gives a new text the
+    // character format at its cursor, which may be the one of a break that a
+    // letter typed after it took on.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    qsizetype runStart = 0;
+    for (const auto& [runEnd, format] : form.runs) {
+      cursor.setPosition(static_cast<int>(runStart));
+      cursor.setPosition(static_cast<int>(runEnd), QTextCursor::KeepAnchor);
+      cursor.setCharFormat(format);
+      runStart = runEnd;
     }
+    cursor.endEditBlock();
+    document()->setUndoRedoEnabled(true);
     settingText_ = false;
     text_ = text;
-    crlf_ = std::move(form.crlf);
+    wide_ = form.wide;
+    empty_ = form.empty;
     shownLength_ = form.shown.size();
     moveCursor(QTextCursor::End);
   }
@@ -108,21 +233,42 @@ void NamesTextArea::setText(const QString& text) {
 }
 
 qsizetype NamesTextArea::heldIndex(qsizetype shown) const {
-  return shown + (std::lower_bound(crlf_.begin(), crlf_.end(), shown) - crlf_.begin());
+  return shown + (std::lower_bound(wide_.begin(), wide_.end(), shown) - wide_.begin()) -
+         (std::lower_bound(empty_.begin(), empty_.end(), shown) - empty_.begin());
 }
 
-bool NamesTextArea::isSoftBreak(qsizetype at) const {
-  const QTextBlock next = document()->findBlock(static_cast<int>(at + 1));
-  return next.isValid() && next.position() == at + 1 && next.blockFormat().boolProperty(kSoftBreakProperty);
-}
-
-QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count) const {
-  QTextCursor cursor(document());
-  cursor.setPosition(static_cast<int>(from));
-  cursor.setPosition(static_cast<int>(from + count), QTextCursor::KeepAnchor);
-  QString held = cursor.selectedText();
-  for (qsizetype i = 0; i < held.size(); ++i)
-    if (held[i] == QChar::ParagraphSeparator) held[i] = isSoftBreak(from + i) ? QLatin1Char(' ') : QLatin1Char('\n');
+QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count, std::vector<qsizetype>& wide,
+                                   std::vector<qsizetype>& empty) const {
+  const qsizetype end = from + count;
+  QString held;
+  held.reserve(count);
+  auto appendBreak = [&](qsizetype at, const QTextCharFormat& format) {
+    const QString characters = heldBreak(format);
+    if (characters.size() == 2) wide.push_back(at);
+    if (characters.isEmpty()) empty.push_back(at);
+    held.append(characters);
+  };
+  for (QTextBlock block = document()->findBlock(static_cast<int>(from)); block.isValid() && block.position() <= end;
+       block = block.next()) {
+    // A paragraph break reports its format as its next block's.
+    if (block.position() - 1 >= from) appendBreak(block.position() - 1, block.charFormat());
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const qsizetype first = std::max<qsizetype>(fragment.position(), from);
+      const qsizetype last = std::min<qsizetype>(fragment.position() + fragment.length(), end);
+      if (first >= last) continue;
+      const QString text = fragment.text();
+      const QTextCharFormat format = fragment.charFormat();
+      qsizetype piece = first;  // start of the characters not yet carried over
+      for (qsizetype at = first; at < last; ++at) {
+        if (text[at - fragment.position()] != QChar::LineSeparator) continue;
+        held.append(QStringView(text).mid(piece - fragment.position(), at - piece));
+        appendBreak(at, format);
+        piece = at + 1;
+      }
+      held.append(QStringView(text).mid(piece - fragment.position(), last - piece));
+    }
+  }
   return held;
 }
 
@@ -138,89 +284,85 @@ void NamesTextArea::documentChanged(int position, int removed, int added) {
   }
   if (at < 0 || gone < 0 || come < 0 || at + gone > shownLength_ || at + come > length ||
       shownLength_ - gone + come != length) {
-    at = 0;  // an account that does not add up: compare everything
+    at = 0;  // an account that does not add up: read everything
     gone = shownLength_;
     come = length;
   }
 
-  // What the span holds now, and where it lay in the held text.
-  const QString now = heldOfShown(at, come);
+  // Where the span lay in the held text, and what it holds now. The document
+  // holds every character of the text, each break with what it stands for.
   const qsizetype from = heldIndex(at);
   const qsizetype to = heldIndex(at + gone);
-  auto crlfAt = [this](qsizetype shown) { return std::binary_search(crlf_.begin(), crlf_.end(), shown); };
-  // Whether the character `c` shown now stands where held text shows the
-  // character at document position `shown`, held at `held`.
-  auto same = [&](QChar c, qsizetype shown, qsizetype held) {
-    if (crlfAt(shown)) return c == QLatin1Char('\n');
-    const QChar was = text_[held];
-    return was == c || (c == QLatin1Char('\n') && isLineEnd(was));
+  std::vector<qsizetype> wide, empty;
+  const QString now = heldOfShown(at, come, wide, empty);
+  // The breaks of the span give way to those it holds now; those after it move.
+  auto carryOver = [&](std::vector<qsizetype>& breaks, const std::vector<qsizetype>& spanBreaks) {
+    const auto first = std::lower_bound(breaks.begin(), breaks.end(), at);
+    const auto last = std::lower_bound(first, breaks.end(), at + gone);
+    for (auto it = last; it != breaks.end(); ++it) *it += come - gone;
+    breaks.insert(breaks.erase(first, last), spanBreaks.begin(), spanBreaks.end());
   };
-  // The edit replaced the part between the unchanged start and the unchanged
-  // end of the span; everything outside it keeps its exact characters.
-  const qsizetype most = std::min(come, gone);
-  qsizetype head = 0, heldHead = 0;
-  while (head < most && same(now[head], at + head, from + heldHead)) {
-    heldHead += crlfAt(at + head) ? 2 : 1;
-    ++head;
-  }
-  qsizetype tail = 0, heldTail = 0;
-  while (tail < most - head) {
-    const qsizetype shown = at + gone - 1 - tail;
-    const qsizetype width = crlfAt(shown) ? 2 : 1;
-    if (!same(now[come - 1 - tail], shown, to - heldTail - width)) break;
-    heldTail += width;
-    ++tail;
-  }
+  carryOver(wide_, wide);
+  carryOver(empty_, empty);
   shownLength_ = length;
-  if (head + tail == come && head + tail == gone) return;  // a change of format only
-
-  // No break that an edit makes stands for "\r\n"; those after the edit move.
-  const qsizetype changeEnd = at + gone - tail;
-  const auto first = std::lower_bound(crlf_.begin(), crlf_.end(), at + head);
-  const auto last = std::lower_bound(first, crlf_.end(), changeEnd);
-  const auto kept = crlf_.erase(first, last);
-  for (auto it = kept; it != crlf_.end(); ++it) *it += come - gone;
-  text_.replace(from + heldHead, (to - heldTail) - (from + heldHead), now.mid(head, come - tail - head));
+  if (QStringView(text_).mid(from, to - from) == now) return;  // a change of format only
+  text_.replace(from, to - from, now);
   if (textChange) textChange();
 }
 
 QMimeData* NamesTextArea::createMimeDataFromSelection() const {
   const QTextCursor cursor = textCursor();
   const qsizetype start = cursor.selectionStart(), end = cursor.selectionEnd();
-  // A selection across a soft break copies the blank it stands for.
+  const qsizetype heldStart = heldIndex(start);
+  const QString held = text_.mid(heldStart, heldIndex(end) - heldStart);
+  auto* copied = new QMimeData;
+  // For other programs the text as the editor's own copy gives it, where a
+  // soft break copies what it stands for.
   const QTextBlock first = document()->findBlock(static_cast<int>(start));
   const QTextBlock last = document()->findBlock(static_cast<int>(end));
   bool soft = false;
   for (QTextBlock b = first.next(); !soft && b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
-    soft = b.position() <= end && b.blockFormat().boolProperty(kSoftBreakProperty);
-  if (!soft) return QPlainTextEdit::createMimeDataFromSelection();
-  auto* copied = new QMimeData;
-  QString text = heldOfShown(start, end - start);
-  text.replace(QChar::Nbsp, QLatin1Char(' '));  // as the editor's own copy gives it
-  copied->setText(text);
+    soft = b.position() <= end && b.charFormat().boolProperty(kSoftBreakProperty);
+  if (soft) {
+    copied->setText(plainOfHeld(held));
+  } else {
+    const std::unique_ptr<QMimeData> editors(QPlainTextEdit::createMimeDataFromSelection());
+    copied->setText(editors->text());
+  }
+  // For a text area the exact characters.
+  copied->setData(heldTextFormat(), QByteArray(reinterpret_cast<const char*>(held.utf16()), held.size() * 2));
   return copied;
 }
 
 void NamesTextArea::insertFromMimeData(const QMimeData* source) {
-  if (!source || !source->hasText()) return;
-  // Inserted as the document would show it as a whole text: each line end a
-  // paragraph of its own (never marked as a blank, whatever paragraph it
-  // lands in), long lines split at blanks. One step to undo.
-  const ShownForm form = shownForm(source->text());
+  if (!source) return;
+  // A copy from a text area is inserted with its exact characters. Plain text
+  // is inserted as the document would show it as a whole text, with each of
+  // its line ends a "\n". Either way long lines are split, no inserted break
+  // is marked as the break of the paragraph it lands in, and the paste is one
+  // step to undo.
+  const bool exact = source->hasFormat(heldTextFormat());
+  if (!exact && !source->hasText()) return;
+  QString text;
+  if (exact) {
+    const QByteArray bytes = source->data(heldTextFormat());
+    text = QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+  } else {
+    text = source->text();
+  }
+  const ShownForm form = shownForm(text, exact);
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
-  const QTextBlockFormat hard, soft = softBreakFormat();
-  auto nextSoft = form.soft.begin();
-  qsizetype piece = 0;
-  for (qsizetype i = 0; i <= form.shown.size(); ++i) {
-    if (i < form.shown.size() && form.shown[i] != QLatin1Char('\n')) continue;
-    if (i > piece) cursor.insertText(form.shown.mid(piece, i - piece));
-    if (i < form.shown.size()) {
-      const bool isSoft = nextSoft != form.soft.end() && *nextSoft == i;
-      if (isSoft) ++nextSoft;
-      cursor.insertBlock(isSoft ? soft : hard);
+  qsizetype runStart = 0;
+  for (const auto& [runEnd, format] : form.runs) {
+    const QStringView run = QStringView(form.shown).mid(runStart, runEnd - runStart);
+    qsizetype piece = 0;
+    for (qsizetype at; (at = run.indexOf(QLatin1Char('\n'), piece)) >= 0; piece = at + 1) {
+      if (at > piece) cursor.insertText(run.mid(piece, at - piece).toString(), format);
+      cursor.insertBlock(QTextBlockFormat(), format);
     }
-    piece = i + 1;
+    if (piece < run.size()) cursor.insertText(run.mid(piece).toString(), format);
+    runStart = runEnd;
   }
   cursor.endEditBlock();
   setTextCursor(cursor);

@@ -7,11 +7,25 @@
 // comes back with its own line ends and no-break spaces.
 //
 // An edit costs in proportion to its own length, not to the text's: the
-// document reports where it changed, and only that span is compared and
-// carried over. The editor lays out a whole paragraph after every change in
-// it, so a long paragraph is shown as several: at a blank every few thousand
-// characters the document holds a paragraph break marked as a blank ("soft"),
-// which the held text, copying and the names list read as the blank it is.
+// document reports where it changed, and only that span is read and carried
+// over. The editor lays out a whole paragraph after every change in it, lays
+// out a word longer than a line in time that grows with the square of the
+// word's length, and spends some microseconds on every paragraph of a new
+// text. So the document shows a line end as a line separator (U+2028) inside
+// a paragraph, and starts a new paragraph at a line end only every few
+// thousand characters; and a long line is shown as several paragraphs, broken
+// every few thousand characters ("soft" breaks) at a blank where there is
+// one, which the break then stands for, and otherwise inside the word, where
+// the break stands for nothing.
+//
+// Each break that stands for something other than "\n" says so in its own
+// character format: a soft break, and a line end of other characters ("\r\n",
+// "\r"); a line separator of the text itself says that it stands for itself.
+// A character's format goes where the character goes, and the document's undo
+// and redo bring a break back with it, so the document holds the whole text.
+// A copy carries the exact characters too, for a paste into a text area. So
+// an edit undone, or text cut and pasted back, gives the same characters
+// again.
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -54,15 +68,17 @@ class NamesTextArea : public QPlainTextEdit {
   void documentChanged(int position, int removed, int added);
   // Where document position `shown` lies in text_.
   qsizetype heldIndex(qsizetype shown) const;
-  // True when the paragraph break at document position `at` stands for a blank.
-  bool isSoftBreak(qsizetype at) const;
-  // The document's characters [from, from + count) as held text: a soft break
-  // is a blank, any other paragraph break "\n".
-  QString heldOfShown(qsizetype from, qsizetype count) const;
+  // The document's characters [from, from + count) as held text, each
+  // paragraph break and line separator as the characters it stands for. The document positions
+  // of the breaks that stand for two characters go to `wide`, those of the
+  // breaks that stand for none to `empty`.
+  QString heldOfShown(qsizetype from, qsizetype count, std::vector<qsizetype>& wide,
+                      std::vector<qsizetype>& empty) const;
 
-  QString text_;                 // the text as held
-  std::vector<qsizetype> crlf_;  // document positions of the breaks that stand for "\r\n", ascending
-  qsizetype shownLength_ = 0;    // the document's length as last seen, without its final break
+  QString text_;                  // the text as held
+  std::vector<qsizetype> wide_;   // document positions of the breaks that stand for "\r\n", ascending
+  std::vector<qsizetype> empty_;  // document positions of the soft breaks inside a word, ascending
+  qsizetype shownLength_ = 0;     // the document's length as last seen, without its final break
   bool settingText_ = false;
 };
 
