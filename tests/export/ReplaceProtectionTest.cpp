@@ -363,14 +363,17 @@ ino_t inodeOf(const std::string& path) {
 constexpr int kNewFiles = 32;
 
 // Whether the file system gives the number of a removed file to one of the
-// next files made in its folder, as ext4 does.
+// next files made in its folder, as ext4 does. Tried a few times: a test
+// running beside this one may take the number first.
 bool numbersAreHandedOutAgain() {
-  test::TempDir dir;
-  const std::string first = dir.write("first", Bytes(3, 1));
-  const ino_t number = inodeOf(first);
-  fs::remove(first);
-  for (int i = 0; i < kNewFiles; ++i)
-    if (inodeOf(dir.write("new" + std::to_string(i), Bytes(3, 1))) == number) return true;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    test::TempDir dir;
+    const std::string first = dir.write("first", Bytes(3, 1));
+    const ino_t number = inodeOf(first);
+    fs::remove(first);
+    for (int i = 0; i < kNewFiles; ++i)
+      if (inodeOf(dir.write("new" + std::to_string(i), Bytes(3, 1))) == number) return true;
+  }
   return false;
 }
 
