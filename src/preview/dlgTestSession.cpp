@@ -29,6 +29,7 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/OpenWindows.h"
 #include "ui/ToolTips.h"
 #include "ui/WarningBox.h"
@@ -205,7 +206,7 @@ Workspace& dlgTestSession::ws() const { return main_.workspace(); }
 
 void dlgTestSession::Event_Open() {
   win1IsResizing = false;
-  ws().selection.setPreviewOpen(true);
+  ws().selection.setPreviewOpen(true, this);
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
   setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
@@ -487,8 +488,13 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
 // ---- The single instance ------------------------------------------------------
 
 dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
-  return heldOrMade<dlgTestSession>(openWindows().preview,
-                                    [&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); });
+  // Its open handler names it as the open preview before anything else.
+  return existingOrMade(
+      existingTestSession(), [&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); },
+      [](dlgTestSession& window) {
+        window.Event_Open();
+        window.show();
+      });
 }
 
 dlgTestSession* existingTestSession() { return heldWindow<dlgTestSession>(openWindows().preview); }

@@ -5,10 +5,10 @@
 //
 // One instance at most, reached through dlgTestSessionInstance(), which makes
 // it (visible at once, open handler run) when none exists. The window works on
-// the main window's workspace through MainWindowPort; the accessor names it in
-// the program's record of open windows (OpenWindows, which the workspace's
-// selection reads) as the open PreviewPort when it makes it, and its close
-// handler forgets it there. It reaches the zoom-start window through its
+// the main window's workspace through MainWindowPort; its open handler names
+// it, through the workspace's selection, in the program's record of open
+// windows (OpenWindows) as the open PreviewPort, and its close handler
+// forgets it there. It reaches the zoom-start window through its
 // ZoomStartPort.
 // A closed window is deleted; the next reference makes a new one.
 

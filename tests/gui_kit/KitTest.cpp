@@ -3,9 +3,9 @@
 // names an open preview's window only while the preview is open, an input
 // block swallows typing but is no busy time, the one-instance accessor makes
 // its window once until the window is forgotten, and the open preview and
-// zoom-start windows are one record that every reader reads, and two windows
-// placed as a pair stay one below the other inside the screen, also when
-// their frames come later.
+// zoom-start windows, and whether the preview is open, are one record that
+// every reader reads, and two windows placed as a pair stay one below the
+// other inside the screen, also when their frames come later.
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -134,6 +134,9 @@ class KitTest : public QObject {
       return km::openWindows().preview.get() == shownPreview && km::openWindows().zoomStart.get() == shownZoom;
     };
     first.selection.setPreviewOpen(true, &preview);
+    // Whether the preview is open is one fact too: opened through one
+    // selection, it is open for the other.
+    QVERIFY(second.selection.dlgTestistan());
     second.selection.setPreviewOpen(true);
     km::openWindows().zoomStart.set(zoom.get());
     QVERIFY(agree(&preview, zoom.get()));
@@ -154,6 +157,7 @@ class KitTest : public QObject {
     QVERIFY(agree(nullptr, nullptr));
     QVERIFY(first.selection.dlgTestistan());
     first.selection.setPreviewOpen(false);
+    QVERIFY(!second.selection.dlgTestistan());
     second.selection.setPreviewOpen(false);
   }
 
