@@ -491,10 +491,7 @@ dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
   // Its open handler names it as the open preview before anything else.
   return existingOrMade(
       existingTestSession(), [&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); },
-      [](dlgTestSession& window) {
-        window.Event_Open();
-        window.show();
-      });
+      [](dlgTestSession& window) { window.Event_Open(); });
 }
 
 dlgTestSession* existingTestSession() { return heldWindow<dlgTestSession>(openWindows().preview); }

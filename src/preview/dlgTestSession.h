@@ -4,7 +4,7 @@
 // and start/end/length, "Play", "Stop", "Autoplay" and "Export region".
 //
 // One instance at most, reached through dlgTestSessionInstance(), which makes
-// it (visible at once, open handler run) when none exists. The window works on
+// it (open handler run) when none exists; the main window places and shows it. The window works on
 // the main window's workspace through MainWindowPort; its open handler names
 // it, through the workspace's selection, in the program's record of open
 // windows (OpenWindows) as the open PreviewPort, and its close handler

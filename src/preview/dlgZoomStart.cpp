@@ -153,7 +153,6 @@ dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow) {
       [](dlgZoomStart& window) {
         openWindows().zoomStart.set(&window);
         window.Event_Open();
-        window.show();
       });
 }
 

@@ -41,6 +41,24 @@ QWidget* keyTarget() {
 
 QRect frameOf(const QWidget* w) { return w->frameGeometry(); }
 
+// Counts the events of the given types that two windows receive while it lives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QWidget& a, QWidget& b, std::initializer_list<QEvent::Type> types) : types_(types) {
+    a.installEventFilter(this);
+    b.installEventFilter(this);
+  }
+  int count() const { return count_; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    count_ += types_.contains(event->type());
+    return false;
+  }
+
+ private:
+  QList<QEvent::Type> types_;
+  int count_ = 0;
+};
+
 }  // namespace
 
 class PreviewDesktopTest : public QObject {
@@ -273,6 +291,51 @@ class PreviewDesktopTest : public QObject {
     QVERIFY(zoomStart());
     QCOMPARE(preview()->pos(), previewAt);
     QCOMPARE(zoomStart()->pos(), zoomAt);
+    preview()->close();
+    km::App::setSystemVersionSource({});
+  }
+
+  // Wherever the main window stands, a second press leaves both windows as
+  // they are (neither hidden nor moved), and a Zoom Start closed alone and
+  // made again comes back below the preview and follows it as the first did.
+  void secondPressAndZoomStartMadeAgain_data() {
+    QTest::addColumn<QPoint>("at");  // the main window's frame corner; -1: as far right or down as it fits
+    QTest::newRow("offsets fit") << QPoint(100, 50);
+    QTest::newRow("near the right edge") << QPoint(-1, 50);
+    QTest::newRow("near the bottom right corner") << QPoint(-1, -1);
+    QTest::newRow("partly past the bottom") << QPoint(200, 800);
+  }
+  void secondPressAndZoomStartMadeAgain() {
+    QFETCH(QPoint, at);
+    km::App::setSystemVersionSource([] { return QStringLiteral("6.1.0"); });
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize main = frameOf(&f.w).size();
+    const QPoint pos(at.x() < 0 ? area.right() + 1 - main.width() : at.x(),
+                     at.y() < 0 ? area.bottom() + 1 - main.height() : at.y());
+    f.w.move(pos);
+    QTRY_COMPARE(f.w.pos(), pos);
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    const QPoint previewAt = preview()->pos(), zoomAt = zoomStart()->pos();
+
+    km::test::processPendingEvents();
+    const EventCounter hiddenOrMoved(*preview(), *zoomStart(), {QEvent::Hide, QEvent::Move});
+    QVERIFY(km::test::pressPreview(f.w));
+    QCOMPARE(hiddenOrMoved.count(), 0);
+    QCOMPARE(preview()->pos(), previewAt);
+    QCOMPARE(zoomStart()->pos(), zoomAt);
+
+    zoomStart()->close();
+    QVERIFY(!zoomStart());
+    km::test::clickRow(1);
+    QVERIFY(zoomStart() && zoomStart()->isVisible());
+    QCOMPARE(zoomStart()->pos(), zoomAt);
+    const QPoint by(-30, -20);
+    f.w.move(pos + by);
+    QTRY_COMPARE(preview()->pos(), previewAt + by);
+    QTRY_COMPARE(zoomStart()->pos(), zoomAt + by);
     preview()->close();
     km::App::setSystemVersionSource({});
   }
