@@ -114,7 +114,7 @@ void dlgTestSession::CreateControls() {
   setTip(EditField1, QStringLiteral("Filename"),
          QStringLiteral("Displays the resulting filename of the currently selected region.\""));
 
-  StaticText2 = new QLabel(QStringLiteral("Start:\nEnd:\nLength:"), this);
+  StaticText2 = new QLabel(noPositionText(), this);
   StaticText2->setObjectName(QStringLiteral("StaticText2"));
   StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setPixelFont(StaticText2, 10);
@@ -209,7 +209,7 @@ void dlgTestSession::Event_Open() {
   ws().selection.setPreviewOpen(true, this);
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
-  setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
+  setCaption(waveformCaption(ws().session));
   focusRegionList();
   opened_ = true;
 }
@@ -304,6 +304,13 @@ void dlgTestSession::clearRegionList() {
   EditField1->clear();
   EditField2->clear();
   StaticText2->clear();
+}
+
+void dlgTestSession::showNoRegion() {
+  EditField1->clear();
+  EditField2->clear();
+  StaticText2->setText(noPositionText());
+  fitText(*StaticText2);
 }
 
 void dlgTestSession::rebuildRegionList(int64_t count) {

@@ -98,6 +98,7 @@ class dlgTestSession : public QWidget, public PreviewPort {
   void PlayItem();
   // PreviewPort.
   void clearRegionList() override;
+  void showNoRegion() override;
   void rebuildRegionList(int64_t count) override;
   void selectRow(int64_t row) override;
   void setCaption(const QString& caption) override;

@@ -33,6 +33,7 @@ class CountingPreview : public km::PreviewPort {
  public:
   int keys = 0;
   void clearRegionList() override {}
+  void showNoRegion() override {}
   void rebuildRegionList(int64_t) override {}
   void selectRow(int64_t) override {}
   void setCaption(const QString&) override {}
