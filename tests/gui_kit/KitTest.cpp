@@ -210,8 +210,15 @@ class KitTest : public QObject {
     QCOMPARE(second.x(), first.x());
     QCOMPARE(second.frameGeometry().bottom(), area.bottom());
     // A later placement of the first alone leaves no pending placement of the pair to undo it.
+    // A pending placement runs from the event queue after a paint of its
+    // window: past a paint of both and an event posted after them, none ran.
     km::moveInsideScreen(first, area.topLeft(), nullptr);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    first.repaint();
+    second.repaint();
+    bool past = false;
+    QMetaObject::invokeMethod(
+        &first, [&past] { past = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(past);
     QCOMPARE(first.pos(), area.topLeft());
   }
 
