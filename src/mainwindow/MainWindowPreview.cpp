@@ -37,10 +37,10 @@ void MainWindow::FuelleZoomStart() {
   // the preview as "Preview" places it, and shows it.
   const bool remade = !ws.zoomStart.get();
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
-  // It follows the preview as the first one did.
   if (remade) {
     if (PreviewPort* preview = ws.selection.openPreview()) {
       placePreviewPair(*preview->widget(), preview->widget()->pos(), zoomStart);
+      // It follows the preview as the first one did.
       AppInstance().VerbindeZweiFenster(preview->widget(), &zoomStart);
     } else {
       zoomStart.show();

@@ -68,8 +68,8 @@ void MainWindow::FuelledlgTestSession() {
       }
     }
   }
-  // The caption follows the session format (none without a session); then the selected region is
-  // drawn unless the preview drew it last.
+  // The caption follows the session format (none without a session); then
+  // the selected region is drawn unless the preview drew it last.
   PreviewPort* preview = ws.selection.openPreview();
   if (!preview) return;
   preview->setCaption(waveformCaption(session));
