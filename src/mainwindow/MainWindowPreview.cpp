@@ -2,6 +2,7 @@
 // window, and the fresh mapping of the selected region that playback, the
 // export of one region and the zoom-start view use.
 
+#include "app/App.h"
 #include "export/RegionRange.h"
 #include "mainwindow/MainWindow.h"
 #include "ui/PreviewPort.h"
@@ -33,12 +34,17 @@ void MainWindow::ZeichneRegiondlgTestSession() {
 
 void MainWindow::FuelleZoomStart() {
   // Makes the zoom-start window again when the user closed it alone, below
-  // the preview as "Preview" places it.
+  // the preview as "Preview" places it, and shows it.
   const bool remade = !ws.zoomStart.get();
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
   if (remade) {
-    if (PreviewPort* preview = ws.selection.openPreview())
+    if (PreviewPort* preview = ws.selection.openPreview()) {
       placePreviewPair(*preview->widget(), preview->widget()->pos(), zoomStart);
+      // It follows the preview as the first one did.
+      AppInstance().VerbindeZweiFenster(preview->widget(), &zoomStart);
+    } else {
+      zoomStart.show();
+    }
   }
   ZoomStartPort& window = zoomStart;
   // The start as the selected region maps now; an empty range has no start.

@@ -58,9 +58,13 @@ void MainWindow::PushButton7_Action(QPushButton*) {
 
   // Geometry in the toolkit's terms: x and y of the window's frame, width and
   // height of its content.
-  // The two are placed as one pair: Zoom Start below the preview.
+  // The two are placed as one pair: Zoom Start below the preview. A window
+  // made now is placed before it is first shown, so that the window manager
+  // maps its frame where it belongs; one already shown is moved where it
+  // stands, never hidden first: a hidden window has no frame for the
+  // toolkit, so it would be shown again with its content, not its frame, at
+  // the place asked for, and a second press would move it again.
   dlgTestSession& preview = dlgTestSessionInstance(*this);
-  preview.hide();
   preview.resize(preview.minimumWidth(), preview.minimumHeight());
   dlgZoomStart& zoomStart = dlgZoomStartInstance(*this);
   // Not following the preview while the two are placed (a second press).
@@ -73,7 +77,6 @@ void MainWindow::PushButton7_Action(QPushButton*) {
 }
 
 void MainWindow::placePreviewPair(QWidget& preview, QPoint previewAt, dlgZoomStart& zoomStart) {
-  zoomStart.hide();
   zoomStart.resize(preview.minimumWidth(), zoomStart.minimumHeight());
   movePairInsideScreen(preview, previewAt, zoomStart, preview.height() + zoomStartGap(AppInstance()), this);
   preview.show();

@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindow.h"
 #include "ui/PreviewPort.h"
 #include "ui/WaveformCanvas.h"
+#include "preview/core/PreviewTexts.h"
 
 namespace km {
 
@@ -67,11 +68,11 @@ void MainWindow::FuelledlgTestSession() {
       }
     }
   }
-  // The caption follows the session format; then the selected region is
-  // drawn unless the preview drew it last.
+  // The caption follows the session format (none without a session); then
+  // the selected region is drawn unless the preview drew it last.
   PreviewPort* preview = ws.selection.openPreview();
   if (!preview) return;
-  preview->setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(session.BitDepth).arg(session.Channels));
+  preview->setCaption(waveformCaption(session));
   preview->DrawNewItem(false);
 }
 

@@ -107,9 +107,10 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
       relabelNormalize();
     }
     // The region the preview drew last was one of the session read before:
-    // until the next selection an open preview describes no region.
+    // until the next selection an open preview describes no region, as it
+    // does when it opens.
     ws.selection.setDrawnLast(0);
-    if (PreviewPort* preview = ws.selection.openPreview()) preview->clearRegionList();
+    if (PreviewPort* preview = ws.selection.openPreview()) preview->showNoRegion();
     if (dlgTestistan) {
       ws.selection.setClickedFromListbox(false);
       FuelledlgTestSession();

@@ -29,6 +29,7 @@
 #include "ui/AnchoredLayout.h"
 #include "ui/BusyGuard.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/OpenWindows.h"
 #include "ui/ToolTips.h"
 #include "ui/WarningBox.h"
@@ -113,7 +114,7 @@ void dlgTestSession::CreateControls() {
   setTip(EditField1, QStringLiteral("Filename"),
          QStringLiteral("Displays the resulting filename of the currently selected region.\""));
 
-  StaticText2 = new QLabel(QStringLiteral("Start:\nEnd:\nLength:"), this);
+  StaticText2 = new QLabel(noPositionText(), this);
   StaticText2->setObjectName(QStringLiteral("StaticText2"));
   StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setPixelFont(StaticText2, 10);
@@ -205,10 +206,10 @@ Workspace& dlgTestSession::ws() const { return main_.workspace(); }
 
 void dlgTestSession::Event_Open() {
   win1IsResizing = false;
-  ws().selection.setPreviewOpen(true);
+  ws().selection.setPreviewOpen(true, this);
   offscreenCanvasTestSession = QImage(Canvas1->size(), QImage::Format_RGB32);
   offscreenCanvasTestSession.fill(QColor::fromRgb(kPreviewBackground));
-  setCaption(QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(ws().session.BitDepth).arg(ws().session.Channels));
+  setCaption(waveformCaption(ws().session));
   focusRegionList();
   opened_ = true;
 }
@@ -303,6 +304,13 @@ void dlgTestSession::clearRegionList() {
   EditField1->clear();
   EditField2->clear();
   StaticText2->clear();
+}
+
+void dlgTestSession::showNoRegion() {
+  EditField1->clear();
+  EditField2->clear();
+  StaticText2->setText(noPositionText());
+  fitText(*StaticText2);
 }
 
 void dlgTestSession::rebuildRegionList(int64_t count) {
@@ -487,8 +495,10 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
 // ---- The single instance ------------------------------------------------------
 
 dlgTestSession& dlgTestSessionInstance(MainWindowPort& mainWindow) {
-  return heldOrMade<dlgTestSession>(openWindows().preview,
-                                    [&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); });
+  // Its open handler names it as the open preview before anything else.
+  return existingOrMade(
+      existingTestSession(), [&] { return new dlgTestSession(mainWindow, mainWindow.mainWidget()); },
+      [](dlgTestSession& window) { window.Event_Open(); });
 }
 
 dlgTestSession* existingTestSession() { return heldWindow<dlgTestSession>(openWindows().preview); }

@@ -4,11 +4,11 @@
 // and start/end/length, "Play", "Stop", "Autoplay" and "Export region".
 //
 // One instance at most, reached through dlgTestSessionInstance(), which makes
-// it (visible at once, open handler run) when none exists. The window works on
-// the main window's workspace through MainWindowPort; the accessor names it in
-// the program's record of open windows (OpenWindows, which the workspace's
-// selection reads) as the open PreviewPort when it makes it, and its close
-// handler forgets it there. It reaches the zoom-start window through its
+// it (open handler run) when none exists; the main window places and shows it. The window works on
+// the main window's workspace through MainWindowPort; its open handler names
+// it, through the workspace's selection, in the program's record of open
+// windows (OpenWindows) as the open PreviewPort, and its close handler
+// forgets it there. It reaches the zoom-start window through its
 // ZoomStartPort.
 // A closed window is deleted; the next reference makes a new one.
 
@@ -98,6 +98,7 @@ class dlgTestSession : public QWidget, public PreviewPort {
   void PlayItem();
   // PreviewPort.
   void clearRegionList() override;
+  void showNoRegion() override;
   void rebuildRegionList(int64_t count) override;
   void selectRow(int64_t row) override;
   void setCaption(const QString& caption) override;

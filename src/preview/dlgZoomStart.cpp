@@ -14,6 +14,7 @@
 #include "ui/BusyGuard.h"
 #include "ui/KeyText.h"
 #include "ui/MainWindowPort.h"
+#include "ui/OneInstance.h"
 #include "ui/OpenWindows.h"
 #include "ui/PreviewPort.h"
 #include "ui/ToolTips.h"
@@ -147,8 +148,12 @@ void dlgZoomStart::Canvas1_Paint(WaveformCanvas*, QPainter& g, const QRegion&) {
 // ---- The single instance ------------------------------------------------------
 
 dlgZoomStart& dlgZoomStartInstance(MainWindowPort& mainWindow) {
-  return heldOrMade<dlgZoomStart>(openWindows().zoomStart,
-                                  [&] { return new dlgZoomStart(mainWindow, mainWindow.mainWidget()); });
+  return existingOrMade(
+      existingZoomStart(), [&] { return new dlgZoomStart(mainWindow, mainWindow.mainWidget()); },
+      [](dlgZoomStart& window) {
+        openWindows().zoomStart.set(&window);
+        window.Event_Open();
+      });
 }
 
 dlgZoomStart* existingZoomStart() { return heldWindow<dlgZoomStart>(openWindows().zoomStart); }

@@ -7,7 +7,7 @@
 // forgets it there.
 //
 // One instance at most, reached through dlgZoomStartInstance(), which makes
-// it (visible at once, open handler run) when none exists. A closed window is
+// it (open handler run) when none exists; the main window places and shows it. A closed window is
 // deleted; the next reference makes a new one.
 
 #include <QImage>

@@ -8,6 +8,18 @@
 
 namespace km {
 
+// The one make-or-return of these windows: `existing` when there is one;
+// otherwise the window that `make` makes, handed to `open`, which names it
+// wherever it is held first, so that what its open handler runs reaches this
+// one and makes no second.
+template <class Window, class Make, class Open>
+Window& existingOrMade(Window* existing, Make&& make, Open&& open) {
+  if (existing) return *existing;
+  Window* window = make();
+  open(*window);
+  return *window;
+}
+
 template <class Window>
 class OneInstance {
  public:
@@ -17,11 +29,10 @@ class OneInstance {
   // from then on, so that what `open` runs reaches it and makes no second one.
   template <class Make, class Open>
   Window& get(Make&& make, Open&& open) {
-    if (!window_) {
-      window_ = make();
-      open(*window_);
-    }
-    return *window_;
+    return existingOrMade(existing(), make, [this, &open](Window& window) {
+      window_ = &window;
+      open(window);
+    });
   }
 
   void forget(const Window* window) {

@@ -1,10 +1,11 @@
 #pragma once
-// Which preview window and which zoom-start window is open: held here once
-// for the program, and read by everyone who asks (the windows' accessors,
-// the workspace's selection and zoom-start holder, and through the main
-// window the application object). A window is named here by its accessor as
-// soon as it is made and forgotten by its close; one destroyed without its
-// close is forgotten by itself, as OpenWindow watches its widget.
+// Whether the preview is open, and which preview window and which zoom-start
+// window is open: held here once for the program, and read by everyone who
+// asks (the windows' accessors, the workspace's selection and zoom-start
+// holder, and through the main window the application object). A window is
+// named here as soon as it is made (the preview by its open handler, through
+// the selection) and forgotten by its close; one destroyed without its close
+// is forgotten by itself, as OpenWindow watches its widget.
 
 #include "ui/OpenWindow.h"
 
@@ -14,6 +15,9 @@ class PreviewPort;
 class ZoomStartPort;
 
 struct OpenWindows {
+  // The preview is open (MainWindow.dlgTestistan), and the window that shows
+  // it; both are changed only through Selection::setPreviewOpen.
+  bool previewOpen = false;
   OpenWindow<PreviewPort> preview;
   OpenWindow<ZoomStartPort> zoomStart;
 };
@@ -28,19 +32,6 @@ inline OpenWindows& openWindows() {
 template <class Window, class Port>
 Window* heldWindow(const OpenWindow<Port>& held) {
   return dynamic_cast<Window*>(held.get());
-}
-
-// The window that `held` names; when none is, `make` makes one, which is
-// named there at once, so that what its open handler runs reaches this one
-// and makes no second, and is then opened and shown.
-template <class Window, class Port, class Make>
-Window& heldOrMade(OpenWindow<Port>& held, Make&& make) {
-  if (Window* open = heldWindow<Window>(held)) return *open;
-  Window* window = make();
-  held.set(window);
-  window->Event_Open();
-  window->show();
-  return *window;
 }
 
 }  // namespace km

@@ -19,6 +19,9 @@ class PreviewPort {
   // Nothing to show: the region list loses every row, and the file name,
   // word and start/end/length texts are emptied.
   virtual void clearRegionList() = 0;
+  // No region selected: the file name and word emptied and the position
+  // label without sizes, as the preview opens; the list is left as it is.
+  virtual void showNoRegion() = 0;
   // The region list anew: one row per region, "001", "002", ... up to `count`.
   virtual void rebuildRegionList(int64_t count) = 0;
   // Selects list row `row` (0 = region 1) unless it already is selected.

@@ -2,9 +2,9 @@
 // The region selection that the main window and the preview share: which
 // region is selected, which one the preview drew last, whether the preview is
 // open (and which window shows it) and whether the selection was made in the
-// preview's list. Each is changed through its one setter; the window itself
-// is held in the program's record of open windows (OpenWindows), which this
-// reads.
+// preview's list. Each is changed through its one setter; whether the preview
+// is open and its window are held in the program's record of open windows
+// (OpenWindows), which this reads and writes.
 
 #include <cstdint>
 
@@ -15,6 +15,9 @@ namespace km {
 
 class Selection {
  public:
+  // A new selection (a new main window's) starts with the preview closed.
+  Selection() { setPreviewOpen(false); }
+
   // The selected region, 0 = none.
   const int64_t& selecteditemnumber() const { return selecteditemnumber_; }
   void select(int64_t n) { selecteditemnumber_ = n; }
@@ -27,15 +30,16 @@ class Selection {
   // and with the window's open and activation; `window` is the window that
   // shows it, kept until the preview closes (null keeps the one there is).
   // Closing forgets the window.
-  const bool& dlgTestistan() const { return previewOpen_; }
+  const bool& dlgTestistan() const { return openWindows().previewOpen; }
   void setPreviewOpen(bool open, PreviewPort* window = nullptr) {
-    previewOpen_ = open;
-    if (!open) openWindows().preview.set(nullptr);
-    else if (window) openWindows().preview.set(window);
+    OpenWindows& windows = openWindows();
+    windows.previewOpen = open;
+    if (!open) windows.preview.set(nullptr);
+    else if (window) windows.preview.set(window);
   }
   // The window of the open preview; null while the preview is closed, and
   // while it is marked open without a window of its own.
-  PreviewPort* openPreview() const { return previewOpen_ ? openWindows().preview.get() : nullptr; }
+  PreviewPort* openPreview() const { return dlgTestistan() ? openWindows().preview.get() : nullptr; }
 
   // The selection came from the preview's list.
   const bool& ClickedFromListbox() const { return clickedFromListbox_; }
@@ -44,7 +48,6 @@ class Selection {
  private:
   int64_t selecteditemnumber_ = 0;
   int64_t zuletztgezeichnet_ = 0;
-  bool previewOpen_ = false;
   bool clickedFromListbox_ = false;
 };
 

@@ -3,9 +3,9 @@
 // names an open preview's window only while the preview is open, an input
 // block swallows typing but is no busy time, the one-instance accessor makes
 // its window once until the window is forgotten, and the open preview and
-// zoom-start windows are one record that every reader reads, and two windows
-// placed as a pair stay one below the other inside the screen, also when
-// their frames come later.
+// zoom-start windows, and whether the preview is open, are one record that
+// every reader reads, and two windows placed as a pair stay one below the
+// other inside the screen, also when their frames come later.
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -33,6 +33,7 @@ class CountingPreview : public km::PreviewPort {
  public:
   int keys = 0;
   void clearRegionList() override {}
+  void showNoRegion() override {}
   void rebuildRegionList(int64_t) override {}
   void selectRow(int64_t) override {}
   void setCaption(const QString&) override {}
@@ -134,6 +135,9 @@ class KitTest : public QObject {
       return km::openWindows().preview.get() == shownPreview && km::openWindows().zoomStart.get() == shownZoom;
     };
     first.selection.setPreviewOpen(true, &preview);
+    // Whether the preview is open is one fact too: opened through one
+    // selection, it is open for the other.
+    QVERIFY(second.selection.dlgTestistan());
     second.selection.setPreviewOpen(true);
     km::openWindows().zoomStart.set(zoom.get());
     QVERIFY(agree(&preview, zoom.get()));
@@ -154,6 +158,7 @@ class KitTest : public QObject {
     QVERIFY(agree(nullptr, nullptr));
     QVERIFY(first.selection.dlgTestistan());
     first.selection.setPreviewOpen(false);
+    QVERIFY(!second.selection.dlgTestistan());
     second.selection.setPreviewOpen(false);
   }
 
@@ -205,8 +210,15 @@ class KitTest : public QObject {
     QCOMPARE(second.x(), first.x());
     QCOMPARE(second.frameGeometry().bottom(), area.bottom());
     // A later placement of the first alone leaves no pending placement of the pair to undo it.
+    // A pending placement runs from the event queue after a paint of its
+    // window: past a paint of both and an event posted after them, none ran.
     km::moveInsideScreen(first, area.topLeft(), nullptr);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    first.repaint();
+    second.repaint();
+    bool past = false;
+    QMetaObject::invokeMethod(
+        &first, [&past] { past = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(past);
     QCOMPARE(first.pos(), area.topLeft());
   }
 

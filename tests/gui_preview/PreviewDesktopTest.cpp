@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -41,18 +42,38 @@ QWidget* keyTarget() {
 
 QRect frameOf(const QWidget* w) { return w->frameGeometry(); }
 
+// Counts the events of the given types that two windows receive while it lives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QWidget& a, QWidget& b, std::initializer_list<QEvent::Type> types) : types_(types) {
+    a.installEventFilter(this);
+    b.installEventFilter(this);
+  }
+  int count() const { return count_; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    count_ += types_.contains(event->type());
+    return false;
+  }
+
+ private:
+  QList<QEvent::Type> types_;
+  int count_ = 0;
+};
+
 }  // namespace
 
 class PreviewDesktopTest : public QObject {
   Q_OBJECT
 
   km::test::TempDir dir_;
-  std::string mono_, stereo_;
+  std::string mono_, stereo_, stereo24_, noData_;
 
  private Q_SLOTS:
   void initTestCase() {
     mono_ = dir_.write("take.wav", km::test::sessionWav(16, 1, km::test::standardNotes()));
     stereo_ = dir_.write("stereo.wav", km::test::sessionWav(16, 2, km::test::standardNotes()));
+    stereo24_ = dir_.write("stereo24.wav", km::test::sessionWav(24, 2, km::test::standardNotes()));
+    noData_ = dir_.write("nodata.wav", std::vector<uint8_t>(64, 0x5A));
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1600, 1000));
   }
 
@@ -277,6 +298,51 @@ class PreviewDesktopTest : public QObject {
     km::App::setSystemVersionSource({});
   }
 
+  // Wherever the main window stands, a second press leaves both windows as
+  // they are (neither hidden nor moved), and a Zoom Start closed alone and
+  // made again comes back below the preview and follows it as the first did.
+  void secondPressAndZoomStartMadeAgain_data() {
+    QTest::addColumn<QPoint>("at");  // the main window's frame corner; -1: as far right or down as it fits
+    QTest::newRow("offsets fit") << QPoint(100, 50);
+    QTest::newRow("near the right edge") << QPoint(-1, 50);
+    QTest::newRow("near the bottom right corner") << QPoint(-1, -1);
+    QTest::newRow("partly past the bottom") << QPoint(200, 800);
+  }
+  void secondPressAndZoomStartMadeAgain() {
+    QFETCH(QPoint, at);
+    km::App::setSystemVersionSource([] { return QStringLiteral("6.1.0"); });
+    LoadedWindow f;
+    QVERIFY(f.load(mono_));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize main = frameOf(&f.w).size();
+    const QPoint pos(at.x() < 0 ? area.right() + 1 - main.width() : at.x(),
+                     at.y() < 0 ? area.bottom() + 1 - main.height() : at.y());
+    f.w.move(pos);
+    QTRY_COMPARE(f.w.pos(), pos);
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    const QPoint previewAt = preview()->pos(), zoomAt = zoomStart()->pos();
+
+    km::test::processPendingEvents();
+    const EventCounter hiddenOrMoved(*preview(), *zoomStart(), {QEvent::Hide, QEvent::Move});
+    QVERIFY(km::test::pressPreview(f.w));
+    QCOMPARE(hiddenOrMoved.count(), 0);
+    QCOMPARE(preview()->pos(), previewAt);
+    QCOMPARE(zoomStart()->pos(), zoomAt);
+
+    zoomStart()->close();
+    QVERIFY(!zoomStart());
+    km::test::clickRow(1);
+    QVERIFY(zoomStart() && zoomStart()->isVisible());
+    QCOMPARE(zoomStart()->pos(), zoomAt);
+    const QPoint by(-30, -20);
+    f.w.move(pos + by);
+    QTRY_COMPARE(preview()->pos(), previewAt + by);
+    QTRY_COMPARE(zoomStart()->pos(), zoomAt + by);
+    preview()->close();
+    km::App::setSystemVersionSource({});
+  }
+
   // ---- Nothing stale ----------------------------------------------------------------
 
   // A reload by "Stereo>Mono" forgets the region drawn before: selecting the
@@ -353,11 +419,55 @@ class PreviewDesktopTest : public QObject {
     QVERIFY(preview()->ListBox1->selectedItems().isEmpty());
     QCOMPARE(preview()->EditField1->text(), QString());
     QCOMPARE(preview()->EditField2->text(), QString());
-    QCOMPARE(preview()->StaticText2->text(), QString());
+    QCOMPARE(preview()->StaticText2->text(), km::noPositionText());
     // The next selection draws and describes the region of the session now loaded.
     km::test::clickRow(1);
     QCOMPARE(preview()->StaticText2->text(), km::positionText(f.w.mapSelectedRegion()));
     QVERIFY(!preview()->EditField1->text().isEmpty());
+    preview()->close();
+  }
+
+  // File > Open with a region of a 24-bit stereo session shown in the open
+  // preview: whatever the load gives, the preview shows nothing of the
+  // session before, neither its caption nor its region's texts; with a
+  // session loaded it shows no region as it did when it opened.
+  void loadLeavesNothingOfTheSessionBefore_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("refused: no WAV/AIFF data") << QStringLiteral("nodata.wav") << QStringLiteral("Waveform") << 0;
+    QTest::newRow("another session") << QStringLiteral("take.wav") << QStringLiteral("Waveform (16 Bit, 1 Channels)")
+                                     << 5;
+    QTest::newRow("the same session") << QStringLiteral("stereo24.wav")
+                                      << QStringLiteral("Waveform (24 Bit, 2 Channels)") << 5;
+  }
+  void loadLeavesNothingOfTheSessionBefore() {
+    QFETCH(QString, file);
+    QFETCH(QString, caption);
+    QFETCH(int, rows);
+    LoadedWindow f;
+    QVERIFY(f.load(stereo24_));
+    QVERIFY(km::test::pressPreview(f.w));
+    preview()->CheckBox1->setChecked(false);
+    // No region selected, as the preview opens.
+    const QString noRegion = preview()->StaticText2->text();
+    QCOMPARE(preview()->EditField1->text(), QString());
+    km::test::clickRow(1);
+    QCOMPARE(preview()->GroupBox1->title(), QStringLiteral("Waveform (24 Bit, 2 Channels)"));
+    QCOMPARE(preview()->EditField1->text(), QStringLiteral("stereo24_002.wav"));
+
+    km::test::answerFileDialogWith(QString::fromStdString(dir_.path() + "/" + file.toStdString()));
+    f.w.mtdFileOpen();
+    QCoreApplication::processEvents();
+    QVERIFY(preview());
+    QCOMPARE(f.w.session.isLoaded(), rows > 0);
+    QCOMPARE(preview()->GroupBox1->title(), caption);
+    QCOMPARE(preview()->ListBox1->count(), rows);
+    QVERIFY(preview()->ListBox1->selectedItems().isEmpty());
+    QCOMPARE(preview()->EditField1->text(), QString());
+    QCOMPARE(preview()->EditField2->text(), QString());
+    // Nothing to show without a session; no region with one.
+    QCOMPARE(preview()->StaticText2->text(), rows > 0 ? noRegion : QString());
     preview()->close();
   }
 

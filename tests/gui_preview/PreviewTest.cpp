@@ -427,11 +427,11 @@ class PreviewTest : public QObject {
     QVERIFY(zoomStart());
     QVERIFY(km::AppInstance().boolVisibledlgZoomStart());
     QCOMPARE(f.w.ws.ZoomImage.size(), QSize(230, 178));
-    // Not attached: moving the main window moves only the preview.
+    // Attached as the first one was: moving the main window moves both.
     const QPoint p0 = preview()->pos(), z0 = zoomStart()->pos();
     f.w.move(f.w.pos() + QPoint(30, 0));
     QTRY_COMPARE(preview()->pos(), p0 + QPoint(30, 0));
-    QCOMPARE(zoomStart()->pos(), z0);
+    QTRY_COMPARE(zoomStart()->pos(), z0 + QPoint(30, 0));
     preview()->close();
     QVERIFY(!zoomStart());
   }

@@ -16,6 +16,13 @@ QString positionText(const RegionByteRange& range) {
          QStringLiteral("\nLength: ") + sizeText(range.xend - range.xstart);
 }
 
+QString noPositionText() { return QStringLiteral("Start:\nEnd:\nLength:"); }
+
+QString waveformCaption(const SessionModel& session) {
+  if (!session.isLoaded()) return QStringLiteral("Waveform");
+  return QStringLiteral("Waveform (%1 Bit, %2 Channels)").arg(session.BitDepth).arg(session.Channels);
+}
+
 QString displayedRegionName(const std::string& shortfilename, int64_t n, bool namesInUse, const std::string& names) {
   const QString file = QString::fromStdString(shortfilename);
   QString name = file.size() > 4 ? file.left(file.size() - 4) : QString();

@@ -21,6 +21,16 @@ QString sizeText(int64_t bytes);
 // range's start, end and end minus start.
 QString positionText(const RegionByteRange& range);
 
+// The position label while no region is selected: the three captions
+// "Start:", "End:" and "Length:" without sizes, as the preview opens.
+QString noPositionText();
+
+// The caption of the region picture's group box: "Waveform (B Bit, C
+// Channels)" with the session's bits per sample and channel count while a
+// session is loaded; "Waveform" without one, so that nothing of a session
+// closed or refused shows.
+QString waveformCaption(const SessionModel& session);
+
 // The region name the preview shows for region `n`: the session file name
 // without its last four characters (whatever they are), "_", n with at least
 // three digits, "_" and word n while names are in use, ".wav".
