@@ -42,6 +42,14 @@ QWidget* keyTarget() {
 
 QRect frameOf(const QWidget* w) { return w->frameGeometry(); }
 
+// The place for the frame corner of `w`: `at`, where -1 stands for as far
+// right or as far down as the frame fits inside `area`.
+QPoint frameCornerAt(const QWidget& w, QPoint at, const QRect& area) {
+  const QSize size = frameOf(&w).size();
+  return {at.x() < 0 ? area.right() + 1 - size.width() : at.x(),
+          at.y() < 0 ? area.bottom() + 1 - size.height() : at.y()};
+}
+
 // Counts the events of the given types that two windows receive while it lives.
 class EventCounter : public QObject {
  public:
@@ -256,9 +264,7 @@ class PreviewDesktopTest : public QObject {
     LoadedWindow f;
     QVERIFY(f.load(mono_));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize main = frameOf(&f.w).size();
-    const QPoint pos(at.x() < 0 ? area.right() + 1 - main.width() : at.x(),
-                     at.y() < 0 ? area.bottom() + 1 - main.height() : at.y());
+    const QPoint pos = frameCornerAt(f.w, at, area);
     f.w.move(pos);
     QTRY_COMPARE(f.w.pos(), pos);
     QVERIFY(km::test::pressPreview(f.w));
@@ -314,9 +320,7 @@ class PreviewDesktopTest : public QObject {
     LoadedWindow f;
     QVERIFY(f.load(mono_));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QSize main = frameOf(&f.w).size();
-    const QPoint pos(at.x() < 0 ? area.right() + 1 - main.width() : at.x(),
-                     at.y() < 0 ? area.bottom() + 1 - main.height() : at.y());
+    const QPoint pos = frameCornerAt(f.w, at, area);
     f.w.move(pos);
     QTRY_COMPARE(f.w.pos(), pos);
     QVERIFY(km::test::pressPreview(f.w));
