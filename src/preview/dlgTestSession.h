@@ -4,12 +4,12 @@
 // and start/end/length, "Play", "Stop", "Autoplay" and "Export region".
 //
 // One instance at most, reached through dlgTestSessionInstance(), which makes
-// it (open handler run) when none exists; the main window places and shows it. The window works on
-// the main window's workspace through MainWindowPort; its open handler names
-// it, through the workspace's selection, in the program's record of open
-// windows (OpenWindows) as the open PreviewPort, and its close handler
-// forgets it there. It reaches the zoom-start window through its
-// ZoomStartPort.
+// it (open handler run) when none exists; the main window places and shows
+// it. The window works on the main window's workspace through MainWindowPort;
+// its open handler names it, through the workspace's selection, in the
+// program's record of open windows (OpenWindows) as the open PreviewPort, and
+// its close handler forgets it there. It reaches the zoom-start window
+// through its ZoomStartPort.
 // A closed window is deleted; the next reference makes a new one.
 
 #include <QImage>

@@ -7,8 +7,8 @@
 // forgets it there.
 //
 // One instance at most, reached through dlgZoomStartInstance(), which makes
-// it (open handler run) when none exists; the main window places and shows it. A closed window is
-// deleted; the next reference makes a new one.
+// it (open handler run) when none exists; the main window places and shows
+// it. A closed window is deleted; the next reference makes a new one.
 
 #include <QImage>
 #include <QWidget>
