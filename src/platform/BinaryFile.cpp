@@ -26,7 +26,6 @@ bool BinaryReader::open(const std::string& nativePath) {
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   length_ = static_cast<int64_t>(st.st_size);
-  identity_ = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), true};
   return true;
 }
 
@@ -34,7 +33,6 @@ void BinaryReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   length_ = 0;
-  identity_ = {};
 }
 
 HeldFile BinaryReader::hold() {

@@ -25,10 +25,6 @@ class BinaryReader {
   HeldFile hold();
   bool isOpen() const { return fd_ >= 0; }
   int64_t length() const { return length_; }
-  // The identity of the file that is open (taken from the open descriptor,
-  // so it is the file read, whatever the path names meanwhile); not known
-  // when none is open.
-  const FileIdentity& identity() const { return identity_; }
 
   // Reads up to `count` bytes at file position `pos` into `dst`; returns the
   // number read (short only at the end of the file), or -1 on an I/O error.
@@ -40,7 +36,6 @@ class BinaryReader {
  private:
   int fd_ = -1;
   int64_t length_ = 0;
-  FileIdentity identity_;
 };
 
 }  // namespace km
