@@ -12,9 +12,13 @@ enum class FaultPoint {
   LoadPiece,      // before a piece of the session file is read into the buffer
   OverviewShare,  // before a run of frames of the overview build
   ExportRegion,   // before a region file of "Write regions" is written
-  TempFileMade,   // a writer's temporary file has just got its name
+  TempFileMade,   // a writer's temporary file has just got its name and its lock
   BeforeRename,   // a writer's temporary file is complete and closed, before
                   // its target is checked for the last time and it is renamed
+  TargetChecked,  // the commit found that the target does not lead to the file
+                  // kept off, right before the rename that follows that check
+  TargetMet,      // the commit's rename that never replaces met a file at the
+                  // target, before that file is checked
 };
 
 // Called on the thread that does the work, a worker's included.

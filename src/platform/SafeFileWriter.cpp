@@ -7,14 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <random>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/FaultHook.h"
 
@@ -51,12 +50,18 @@ bool processRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 bool isUnwritableFile(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
 
+std::atomic<unsigned> missingFeatures{0};
+
+bool lacks(FileSystemFeature feature) { return (missingFeatures.load() & static_cast<unsigned>(feature)) != 0; }
+
 }  // namespace
 
 bool ownerMadeUnwritable(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && isUnwritableFile(st);
 }
+
+unsigned setMissingFileSystemFeatures(unsigned features) { return missingFeatures.exchange(features); }
 
 void removeStaleTemporaries(const std::string& folder, bool writersSeen) {
   DIR* dir = ::opendir(folder.c_str());
@@ -107,17 +112,7 @@ bool SafeFileWriter::begin() {
   if (target_.empty() || target_.back() == '/') return fail(EINVAL);
   if (ownerMadeUnwritable(target_)) return fail(EACCES);
   std::string folder = folderOf(target_);
-  // The program clears a folder of stale temporary files once: a sweep reads
-  // the whole folder, which costs too much before every region file, and the
-  // writers of one export (several threads) need it only once between them.
-  static std::mutex sweptMutex;
-  static std::unordered_set<std::string> swept;
-  bool first = false;
-  {
-    const std::lock_guard<std::mutex> lock(sweptMutex);
-    first = swept.insert(folder).second;
-  }
-  if (first) removeStaleTemporaries(folder);
+  removeStaleTemporaries(folder);
   // A short name of our own, whatever the target's name: a target near the
   // name length limit must not make the temporary name too long.
   const auto pid = static_cast<long long>(::getpid());
@@ -141,7 +136,9 @@ bool SafeFileWriter::begin() {
     lock_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     return lock_ >= 0;
   };
-  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const int unnamed = lacks(FileSystemFeature::UnnamedFiles)
+                          ? (errno = EOPNOTSUPP, -1)
+                          : ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (unnamed >= 0) {
     file_.adopt(unnamed);
     end_ = 0;
@@ -168,8 +165,8 @@ bool SafeFileWriter::begin() {
       temp_ = std::move(candidate);
       file_.adopt(fd);
       end_ = 0;
-      faultPoint(FaultPoint::TempFileMade);
       if (!lock(fd)) return fail(errno);
+      faultPoint(FaultPoint::TempFileMade);
       return true;
     }
     if (errno != EEXIST) return fail(errno);
@@ -205,29 +202,97 @@ bool SafeFileWriter::commit(bool sync) {
   return true;
 }
 
+// Where the file system has the flags of renameat2, no moment lies between
+// the last check of the target and the rename in which a file put at the
+// target could be replaced unchecked: a new name is taken by a rename that
+// never replaces, and a file that stands at the target is swapped out by an
+// exchange and checked after it, when it can no longer change. The stat that
+// chooses between the two decides nothing: either rename is safe whatever
+// stands at the target by then. Without the flags the target is checked a
+// moment before a plain rename.
 bool SafeFileWriter::renameIntoPlace() {
-  const auto refuse = [this] {
-    refusedKeptOff_ = true;
-    return fail(EPERM);
-  };
-  // The file kept off may have been renamed to the target while the file
-  // was written: checked now, at the last moment.
-  if (leadsTo(target_, keepOff_)) return refuse();
-  struct stat st;
-  if (::lstat(target_.c_str(), &st) != 0 && errno == ENOENT) {
-    // Nothing there: a rename that never replaces leaves no moment in which
-    // a file put at the target after the check could be replaced unchecked.
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) {
-      // Something got there after all: it is checked as any file replaced.
-      if (leadsTo(target_, keepOff_)) return refuse();
-    } else if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-      return fail(errno);
+  const auto unsupported = [](int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; };
+  bool plain = lacks(FileSystemFeature::RenameFlags);
+  // A rename of the file kept off there and back, over and over, is met
+  // again each time round; so many turns end the write.
+  for (int attempt = 0; !plain && attempt < 64; ++attempt) {
+    if (leadsTo(target_, keepOff_)) return refuseKeptOff();
+    struct stat st;
+    const bool there = ::lstat(target_.c_str(), &st) == 0 || errno != ENOENT;
+    faultPoint(FaultPoint::TargetChecked);
+    if (!there) {
+      if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return true;
+      if (errno == EEXIST) {
+        // A file got there after all: checked at the top, and if it is gone
+        // again, the rename that never replaces is tried again.
+        faultPoint(FaultPoint::TargetMet);
+        continue;
+      }
+    } else {
+      if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0)
+        return settleExchange();
+      if (errno == ENOENT) continue;  // the file went meanwhile
     }
-    // EINVAL, ENOSYS, EOPNOTSUPP: the file system has no such rename.
+    if (!unsupported(errno)) return fail(errno);
+    plain = true;  // the file system has no such rename
   }
+  if (!plain) return fail(EBUSY);
+  // Without those renames: the check a moment before a plain rename.
+  if (leadsTo(target_, keepOff_)) return refuseKeptOff();
+  faultPoint(FaultPoint::TargetChecked);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
   return true;
+}
+
+bool SafeFileWriter::refuseKeptOff() {
+  refusedKeptOff_ = true;
+  return fail(EPERM);
+}
+
+// The new file stands at the target; what stood there now has the temporary
+// name. It is removed unless it is the file kept off (or leads to it), or a
+// folder, which a rename never replaces: those are put back under their
+// name, and the write fails.
+bool SafeFileWriter::settleExchange() {
+  struct stat st;
+  if (::lstat(temp_.c_str(), &st) != 0) {
+    // Gone already (no program of ours removes it): the new file is in place.
+    temp_.clear();
+    return true;
+  }
+  const bool keptOff = leadsTo(temp_, keepOff_);
+  if (!keptOff && !S_ISDIR(st.st_mode)) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return true;
+  }
+  putBack();
+  return keptOff ? refuseKeptOff() : fail(EISDIR);
+}
+
+// Puts the file under the temporary name back at the target, by the same
+// renames: an exchange, or where the target is gone by now, a rename that
+// never replaces. What then has the temporary name is removed only when it is
+// this writer's own file: it is what the exchange took from the target,
+// unless another program changed the target in between.
+void SafeFileWriter::putBack() {
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+      struct stat now, own;
+      const bool ours = ::lstat(temp_.c_str(), &now) == 0 && ::fstat(lock_, &own) == 0 && now.st_dev == own.st_dev &&
+                        now.st_ino == own.st_ino;
+      if (!ours) temp_.clear();
+      return;
+    }
+    if (errno != ENOENT) break;
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+      temp_.clear();
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  // It could not be put back: it keeps the temporary name, never removed.
+  temp_.clear();
 }
 
 void SafeFileWriter::abort() {

@@ -10,21 +10,24 @@
 // file it replaces; a new target gets 0666 less the umask.
 //
 // A writer may be given a file it must never replace (the session file).
-// The target is checked against it right before the rename: where nothing
-// stands at the target, the rename is one that never replaces (where the file
-// system has one), so the file cannot get there in between; a file that is
-// replaced is checked a moment before the rename.
+// The target is checked against it right before the rename, and where the
+// file system has the flags of renameat2 (ext4, xfs, btrfs, tmpfs) no moment
+// is left in which it could get there unchecked: where nothing stands at the
+// target, the rename is one that never replaces (a file met there is checked,
+// and the rename tried again if it went); a file that stands there is swapped
+// out by an exchange, then checked, and put back under its name, never
+// removed, if it is the file kept off. Only without those flags is the target
+// checked a moment before a plain rename.
 //
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
 // under an exclusive lock from its creation until it has been renamed: the
 // file is made without a name, locked and only then linked under its name,
 // where the file system can do that, and locked just after it is made
 // elsewhere (a writer that cannot lock its file fails), so that one left
-// behind by a program that was killed can be told from one in use: the
-// program's first write into a folder removes the temporary files there
-// whose process no longer runs and that nobody holds locked. Another running
-// program's file is never touched. Writers share no state; any number may
-// run at once.
+// behind by a program that was killed can be told from one in use: every
+// write removes the temporary files in its folder whose process no longer
+// runs and that nobody holds locked. Another running program's file is never
+// touched. Writers share no state; any number may run at once.
 
 #include <cstdint>
 #include <string>
@@ -44,8 +47,7 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   // Creates the temporary file (new, exclusive, mode 0666 less the umask)
-  // and locks it, after removing stale ones of this folder on the program's
-  // first write there. Fails with EACCES, creating nothing, for a target made
+  // and locks it, after removing stale ones of this folder. Fails with EACCES, creating nothing, for a target made
   // unwritable, and removes the file again when its lock cannot be taken.
   bool begin();
   // Appends at the end of what was written so far.
@@ -69,7 +71,10 @@ class SafeFileWriter {
 
  private:
   bool fail(int err);
+  bool refuseKeptOff();
   bool renameIntoPlace();
+  bool settleExchange();
+  void putBack();
   std::string target_;
   ProtectedFile keepOff_;
   std::string temp_;
@@ -84,6 +89,15 @@ class SafeFileWriter {
 // True when a regular file stands at `path` (links followed) whose owner has
 // taken away its own write permission: such a file is never replaced.
 bool ownerMadeUnwritable(const std::string& path);
+
+// What the writer takes of the file system where it is there.
+enum class FileSystemFeature : unsigned {
+  UnnamedFiles = 1u << 0,  // a file made without a name (O_TMPFILE), linked later
+  RenameFlags = 1u << 1,   // renames that never replace or that exchange (renameat2)
+};
+// For tests: the writers act as on a file system without the features whose
+// bits `features` holds (0: use all that are there). Returns the bits before.
+unsigned setMissingFileSystemFeatures(unsigned features);
 
 // Removes the temporary files in `folder` left by programs that no longer
 // run (see above). The lock is tested through a descriptor open for writing

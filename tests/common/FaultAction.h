@@ -46,4 +46,32 @@ class FaultAction {
   FaultHook previous_ = nullptr;
 };
 
+// Plays a sequence of moves at the fault points: `step(at, n)` runs each
+// time a point is reached, `n` counting the times that point was reached so
+// far (from 1), for the life of the object. One at a time, and not with a
+// FaultAction.
+class FaultScript {
+ public:
+  explicit FaultScript(std::function<void(FaultPoint at, int n)> step) {
+    for (auto& count : counts_) count = 0;
+    step_ = std::move(step);
+    previous_ = setFaultHook(&hook);
+  }
+  ~FaultScript() {
+    setFaultHook(previous_);
+    step_ = nullptr;
+  }
+  FaultScript(const FaultScript&) = delete;
+  FaultScript& operator=(const FaultScript&) = delete;
+
+  // How often `at` was reached.
+  static int reached(FaultPoint at) { return counts_[static_cast<int>(at)].load(); }
+
+ private:
+  static void hook(FaultPoint at) { step_(at, counts_[static_cast<int>(at)].fetch_add(1) + 1); }
+  static inline std::atomic<int> counts_[16];
+  static inline std::function<void(FaultPoint, int)> step_;
+  FaultHook previous_ = nullptr;
+};
+
 }  // namespace km::test

@@ -19,6 +19,7 @@
 #include "common/SessionFixture.h"
 #include "common/WavBytes.h"
 #include "platform/ByteBuffer.h"
+#include "platform/SafeFileWriter.h"
 #include "session/SessionModel.h"
 
 namespace km::test {
@@ -72,6 +73,35 @@ inline bool noTempFiles(const std::string& dir) {
   for (const auto& n : listFolder(dir))
     if (n.rfind(".kerfmill-", 0) == 0) return false;
   return true;
+}
+
+// The writers act as on a file system without `features` (FileSystemFeature
+// bits) while this lives.
+class WithoutFileSystemFeatures {
+ public:
+  explicit WithoutFileSystemFeatures(unsigned features) : before_(setMissingFileSystemFeatures(features)) {}
+  ~WithoutFileSystemFeatures() { setMissingFileSystemFeatures(before_); }
+  WithoutFileSystemFeatures(const WithoutFileSystemFeatures&) = delete;
+  WithoutFileSystemFeatures& operator=(const WithoutFileSystemFeatures&) = delete;
+
+ private:
+  unsigned before_;
+};
+
+// The file systems a writer meets: with every feature it takes, and without
+// each of them.
+struct FileSystemKind {
+  const char* what;
+  unsigned missing;
+};
+inline const std::vector<FileSystemKind>& fileSystemKinds() {
+  static const std::vector<FileSystemKind> kinds = {
+      {"on a file system with every feature", 0},
+      {"on a file system without unnamed files", static_cast<unsigned>(FileSystemFeature::UnnamedFiles)},
+      {"on a file system without the renames that never replace or exchange",
+       static_cast<unsigned>(FileSystemFeature::RenameFlags)},
+  };
+  return kinds;
 }
 
 }  // namespace km::test

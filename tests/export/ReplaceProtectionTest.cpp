@@ -265,26 +265,86 @@ void load(const std::string& path, SessionModel& session) {
 // Another program renames the session file to the very name a writer is
 // about to put its file at, after the writer began: at the last moment before
 // the rename. Every writer refuses it then too, whether a file stood at that
-// name before (it is checked once more) or none did (the rename never
-// replaces), and the recording stays whole under its new name.
+// name before or none did, also on a file system without the renames that
+// leave no moment (there it is checked once more), and the recording stays
+// whole under its new name.
 TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileRenamedToItsTargetRightBeforeItsRename) {
+  for (const test::FileSystemKind& kind : test::fileSystemKinds()) {
+    const test::WithoutFileSystemFeatures limits(kind.missing);
+    for (const Writer& writer : writers()) {
+      for (const bool targetWasThere : {true, false}) {
+        if (!targetWasThere && !writer.createsFiles) continue;
+        SCOPED_TRACE(std::string(writer.name) + (targetWasThere ? ", over a file, " : ", at a new name, ") + kind.what);
+        test::TempDir dir;
+        const std::string path = dir.write("take.wav", sessionInput());
+        SessionModel session;
+        load(path, session);
+        // Converted in memory: the normaliser may no longer write the session's file either.
+        session.convertiondone = true;
+        const std::string target = dir.file("take_005.wav");
+        if (targetWasThere) dir.write("take_005.wav", toolInput());
+        test::FaultAction rename(FaultPoint::BeforeRename, [&] { fs::rename(path, target); });
+        EXPECT_FALSE(writer.write(target, session));
+        EXPECT_TRUE(test::FaultAction::ran()) << "the write did not reach its rename";
+        EXPECT_TRUE(test::readAll(target) == sessionInput()) << "the session file was replaced";
+        EXPECT_TRUE(test::noTempFiles(dir.path()));
+      }
+    }
+  }
+}
+
+// The moments inside the commit, after its last check of the target: the
+// session file renamed to the target between that check and the rename, or
+// there, away again before the file met there is checked, and there once
+// more before the rename is tried again. No writer replaces it: the rename
+// that takes a new name never replaces, and the file swapped out of an
+// existing name is checked and put back. The session keeps its bytes and its
+// place, and nothing of the write is left.
+TEST(ReplaceProtection, NoMomentOfTheCommitLetsAWriterReplaceTheSessionFile) {
+  struct Step {
+    FaultPoint at;
+    int nth;           // the how-manieth time the point is reached
+    bool toTheTarget;  // the session renamed to the target, or back to its name
+  };
+  struct Moves {
+    const char* what;
+    bool overAFile;  // a file stood at the target before the write
+    std::vector<Step> steps;
+  };
+  const std::vector<Moves> all = {
+      {"renamed to a new target right after the check", false, {{FaultPoint::TargetChecked, 1, true}}},
+      {"renamed over the target right after the check", true, {{FaultPoint::TargetChecked, 1, true}}},
+      {"renamed to the target and back, and there again right before the rename is tried again",
+       false,
+       {{FaultPoint::TargetChecked, 1, true}, {FaultPoint::TargetMet, 1, false}, {FaultPoint::TargetChecked, 2, true}}},
+  };
   for (const Writer& writer : writers()) {
-    for (const bool targetWasThere : {true, false}) {
-      if (!targetWasThere && !writer.createsFiles) continue;
-      SCOPED_TRACE(std::string(writer.name) + (targetWasThere ? ", over a file" : ", at a new name"));
+    for (const Moves& moves : all) {
+      if (!moves.overAFile && !writer.createsFiles) continue;
+      SCOPED_TRACE(std::string(writer.name) + ", session file " + moves.what);
       test::TempDir dir;
       const std::string path = dir.write("take.wav", sessionInput());
       SessionModel session;
       load(path, session);
-      // Converted in memory: the normaliser may no longer write the session's file either.
       session.convertiondone = true;
+      const FileIdentity held = session.sessionFile().identity;
       const std::string target = dir.file("take_005.wav");
-      if (targetWasThere) dir.write("take_005.wav", toolInput());
-      test::FaultAction rename(FaultPoint::BeforeRename, [&] { fs::rename(path, target); });
-      EXPECT_FALSE(writer.write(target, session));
-      EXPECT_TRUE(test::FaultAction::ran()) << "the write did not reach its rename";
+      if (moves.overAFile) dir.write("take_005.wav", toolInput());
+      size_t played = 0;
+      {
+        test::FaultScript script([&](FaultPoint at, int n) {
+          for (const Step& step : moves.steps) {
+            if (step.at != at || step.nth != n) continue;
+            fs::rename(step.toTheTarget ? path : target, step.toTheTarget ? target : path);
+            ++played;
+          }
+        });
+        EXPECT_FALSE(writer.write(target, session));
+      }
+      EXPECT_EQ(played, moves.steps.size()) << "the write did not reach every moment";
       EXPECT_TRUE(test::readAll(target) == sessionInput()) << "the session file was replaced";
-      EXPECT_TRUE(test::noTempFiles(dir.path()));
+      EXPECT_TRUE(leadsTo(target, {path, held})) << "the session file is not where it was put";
+      EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"take_005.wav"});
     }
   }
 }

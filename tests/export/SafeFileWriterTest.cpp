@@ -167,7 +167,9 @@ TEST(SafeFileWriter, TemporaryNamesCarryTheWritersProcessId) {
 // on another machine) tells a live writer's temporary file by its lock alone.
 // The lock holds from the file's creation until its rename is done, so a
 // sweep at any moment of the write leaves the file alone, and no other
-// program can take the lock, not even the moment the file gets its name.
+// program can take the lock, not even the moment the file gets its name. On
+// a file system that makes no file without a name, the file is locked just
+// after it is made, and from then on the same holds.
 TEST(SafeFileWriter, AProgramThatCannotSeeTheWriterTakesNoLiveFile) {
   enum class Other { Sweeps, TakesTheLock };
   struct Moment {
@@ -181,40 +183,93 @@ TEST(SafeFileWriter, AProgramThatCannotSeeTheWriterTakesNoLiveFile) {
       {"the moment the file gets its name", FaultPoint::TempFileMade, Other::Sweeps},
       {"the moment the file gets its name", FaultPoint::TempFileMade, Other::TakesTheLock},
   };
-  for (const Moment& m : moments) {
-    SCOPED_TRACE(m.what);
-    test::TempDir dir;
-    const std::string target = dir.file("out.wav");
-    test::writeAll(target, Bytes(10, 1));
-    int held = -1;
-    const auto other = [&] {
-      if (m.other == Other::Sweeps) {
-        removeStaleTemporaries(dir.path(), false);
-        return;
+  for (const test::FileSystemKind& kind : test::fileSystemKinds()) {
+    const test::WithoutFileSystemFeatures limits(kind.missing);
+    for (const Moment& m : moments) {
+      SCOPED_TRACE(std::string(m.what) + ", " + kind.what);
+      test::TempDir dir;
+      const std::string target = dir.file("out.wav");
+      test::writeAll(target, Bytes(10, 1));
+      int held = -1;
+      const auto other = [&] {
+        if (m.other == Other::Sweeps) {
+          removeStaleTemporaries(dir.path(), false);
+          return;
+        }
+        for (const std::string& name : test::listFolder(dir.path())) {
+          if (name.rfind(".kerfmill-", 0) != 0) continue;
+          held = open(dir.file(name).c_str(), O_RDWR | O_CLOEXEC);
+          ASSERT_GE(held, 0);
+          EXPECT_NE(flock(held, LOCK_EX | LOCK_NB), 0) << "another program took the writer's lock";
+        }
+      };
+      std::optional<test::FaultAction> action;
+      if (m.at) action.emplace(*m.at, other);
+      const Bytes payload(5000, 7);
+      bool ok = false;
+      {
+        SafeFileWriter w(target);
+        ok = w.begin() && w.append(payload.data(), 5000);
+        if (ok && !m.at) other();
+        ok = ok && w.commit();
+        EXPECT_EQ(w.error(), 0);
       }
-      for (const std::string& name : test::listFolder(dir.path())) {
-        if (name.rfind(".kerfmill-", 0) != 0) continue;
-        held = open(dir.file(name).c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(held, 0);
-        EXPECT_NE(flock(held, LOCK_EX | LOCK_NB), 0) << "another program took the writer's lock";
-      }
-    };
-    std::optional<test::FaultAction> action;
-    if (m.at) action.emplace(*m.at, other);
-    const Bytes payload(5000, 7);
-    bool ok = false;
-    {
-      SafeFileWriter w(target);
-      ok = w.begin() && w.append(payload.data(), 5000);
-      if (ok && !m.at) other();
-      ok = ok && w.commit();
-      EXPECT_EQ(w.error(), 0);
+      if (held >= 0) close(held);
+      EXPECT_TRUE(ok);
+      EXPECT_TRUE(!m.at || test::FaultAction::ran()) << "the write did not reach that moment";
+      EXPECT_EQ(test::readAll(target), payload);
+      EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"out.wav"});
     }
-    if (held >= 0) close(held);
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(!m.at || test::FaultAction::ran()) << "the write did not reach that moment";
-    EXPECT_EQ(test::readAll(target), payload);
-    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"out.wav"});
+  }
+}
+
+// Whatever the file system offers, a write ends the same: a new name is
+// made, a file or a link at the target is replaced (the link itself, not the
+// file it leads to), a folder there stays and the write fails.
+TEST(SafeFileWriter, EveryFileSystemGetsTheSameFiles) {
+  for (const test::FileSystemKind& kind : test::fileSystemKinds()) {
+    SCOPED_TRACE(kind.what);
+    const test::WithoutFileSystemFeatures limits(kind.missing);
+    test::TempDir dir;
+    test::writeAll(dir.file("old.wav"), Bytes(10, 1));
+    test::writeAll(dir.file("other.wav"), Bytes(10, 2));
+    std::filesystem::create_symlink("other.wav", dir.file("link.wav"));
+    std::filesystem::create_symlink("nothing.wav", dir.file("dangling.wav"));
+    std::filesystem::create_directory(dir.file("folder.wav"));
+    for (const char* name : {"new.wav", "old.wav", "link.wav", "dangling.wav", "folder.wav"}) {
+      SCOPED_TRACE(name);
+      SafeFileWriter w(dir.file(name));
+      ASSERT_TRUE(w.begin());
+      ASSERT_TRUE(w.append("abc", 3));
+      const bool folder = std::string(name) == "folder.wav";
+      EXPECT_EQ(w.commit(), !folder);
+      if (folder) {
+        EXPECT_EQ(w.error(), EISDIR);
+      } else {
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.file(name)));
+        EXPECT_EQ(test::readAll(dir.file(name)), (Bytes{'a', 'b', 'c'}));
+      }
+    }
+    EXPECT_EQ(test::readAll(dir.file("other.wav")), Bytes(10, 2)) << "the file a replaced link led to was changed";
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.wav")));
+    EXPECT_EQ(test::listFolder(dir.path()),
+              (std::vector<std::string>{"dangling.wav", "folder.wav", "link.wav", "new.wav", "old.wav", "other.wav"}));
+  }
+}
+
+// Not only the first write into a folder sweeps it: a file left by a writer
+// that died after the program's last write there goes at the next one.
+TEST(SafeFileWriter, EveryWriteSweepsItsFolder) {
+  test::TempDir dir;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const std::string stale = dir.file(tempName(deadProcess()));
+    test::writeAll(stale, Bytes(3, 1));
+    SafeFileWriter w(dir.file("note.wav"));
+    ASSERT_TRUE(w.begin());
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "a dead writer's file was left";
+    ASSERT_TRUE(w.append("abc", 3));
+    ASSERT_TRUE(w.commit());
   }
 }
 
