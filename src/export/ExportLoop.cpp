@@ -7,6 +7,7 @@
 
 #include "export/RegionFileName.h"
 #include "platform/FaultHook.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/WorkerPool.h"
 
 namespace km {
@@ -66,6 +67,7 @@ class CommitTurns {
 // run at once.
 void writeInOrder(SessionModel& model, const RegionList& regions, const ExportInputs& inputs, RegionByteRange& range,
                   Progress& progress, int64_t count, ExportOutcome& out) {
+  const OneSweepPerFolder oneSweep;  // the region files' folder is swept before the first, not before each
   std::vector<WriteResult> results(static_cast<size_t>(count) + 1);
   std::atomic<bool> failed{false};
   CommitTurns turns;

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/FaultHook.h"
 
@@ -52,6 +54,24 @@ bool isUnwritableFile(const struct stat& st) { return S_ISREG(st.st_mode) && (st
 
 std::atomic<unsigned> missingFeatures{0};
 
+// The folders swept within the operations under way (OneSweepPerFolder).
+struct SweptFolders {
+  std::mutex mutex;
+  int operations = 0;
+  std::unordered_set<std::string> folders;
+};
+SweptFolders& swept() {
+  static SweptFolders all;
+  return all;
+}
+
+// True unless an operation under way has swept `folder` already.
+bool sweepDue(const std::string& folder) {
+  SweptFolders& all = swept();
+  const std::lock_guard<std::mutex> lock(all.mutex);
+  return all.operations == 0 || all.folders.insert(folder).second;
+}
+
 bool lacks(FileSystemFeature feature) { return (missingFeatures.load() & static_cast<unsigned>(feature)) != 0; }
 
 }  // namespace
@@ -59,6 +79,16 @@ bool lacks(FileSystemFeature feature) { return (missingFeatures.load() & static_
 bool ownerMadeUnwritable(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && isUnwritableFile(st);
+}
+
+OneSweepPerFolder::OneSweepPerFolder() {
+  const std::lock_guard<std::mutex> lock(swept().mutex);
+  ++swept().operations;
+}
+
+OneSweepPerFolder::~OneSweepPerFolder() {
+  const std::lock_guard<std::mutex> lock(swept().mutex);
+  if (--swept().operations == 0) swept().folders.clear();
 }
 
 unsigned setMissingFileSystemFeatures(unsigned features) { return missingFeatures.exchange(features); }
@@ -112,7 +142,7 @@ bool SafeFileWriter::begin() {
   if (target_.empty() || target_.back() == '/') return fail(EINVAL);
   if (ownerMadeUnwritable(target_)) return fail(EACCES);
   std::string folder = folderOf(target_);
-  removeStaleTemporaries(folder);
+  if (sweepDue(folder)) removeStaleTemporaries(folder);
   // A short name of our own, whatever the target's name: a target near the
   // name length limit must not make the temporary name too long.
   const auto pid = static_cast<long long>(::getpid());
@@ -204,44 +234,68 @@ bool SafeFileWriter::commit(bool sync) {
 
 // Where the file system has the flags of renameat2, no moment lies between
 // the last check of the target and the rename in which a file put at the
-// target could be replaced unchecked: a new name is taken by a rename that
-// never replaces, and a file that stands at the target is swapped out by an
-// exchange and checked after it, when it can no longer change. The stat that
-// chooses between the two decides nothing: either rename is safe whatever
-// stands at the target by then. Without the flags the target is checked a
-// moment before a plain rename.
+// target could be replaced unchecked: the new file takes the target's name
+// only by a rename that never replaces. A file that stands there is first
+// set aside, by a rename that never replaces either, to a name of this
+// writer's (".kerfmill-<process id>-<random>.old", which no sweep takes), and
+// checked there, where it can no longer change: the file kept off goes back
+// under its name and the write is refused; any other file is removed once
+// the new one is in place. While the target is free, a rename of the file
+// kept off that meant to move it from there finds nothing to move. Without
+// those flags the target is checked a moment before a plain rename.
 bool SafeFileWriter::renameIntoPlace() {
   const auto unsupported = [](int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; };
   bool plain = lacks(FileSystemFeature::RenameFlags);
   // A rename of the file kept off there and back, over and over, is met
   // again each time round; so many turns end the write.
   for (int attempt = 0; !plain && attempt < 64; ++attempt) {
-    if (leadsTo(target_, keepOff_)) return refuseKeptOff();
+    // Whether a file stands there is asked first: the file kept off, renamed
+    // there after the check, is then set aside only when it came in the
+    // moment between the check and the rename.
     struct stat st;
     const bool there = ::lstat(target_.c_str(), &st) == 0 || errno != ENOENT;
+    if (leadsTo(target_, keepOff_)) return endAside(false), refuseKeptOff();
     faultPoint(FaultPoint::TargetChecked);
     if (!there) {
-      if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return true;
+      if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
+        return endAside(true), true;
       if (errno == EEXIST) {
         // A file got there after all: checked at the top, and if it is gone
         // again, the rename that never replaces is tried again.
         faultPoint(FaultPoint::TargetMet);
         continue;
       }
+    } else if (S_ISDIR(st.st_mode)) {
+      return endAside(false), fail(EISDIR);  // a rename never puts a file in a folder's place
+    } else if (!aside_.empty()) {
+      // Another file came after one was set aside: a rename over that one
+      // would have taken it.
+      ::unlink(aside_.c_str());
+      aside_.clear();
+      continue;
     } else {
-      if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0)
-        return settleExchange();
+      const std::string aside = temp_.substr(0, temp_.size() - kTempSuffix.size()) + ".old";
+      if (::renameat2(AT_FDCWD, target_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        aside_ = aside;
+        struct stat was;
+        const bool keptOff = leadsTo(aside_, keepOff_);
+        if (keptOff || (::lstat(aside_.c_str(), &was) == 0 && S_ISDIR(was.st_mode))) {
+          putAsideBack();
+          return keptOff ? refuseKeptOff() : fail(EISDIR);
+        }
+        continue;  // the target is free now
+      }
       if (errno == ENOENT) continue;  // the file went meanwhile
     }
-    if (!unsupported(errno)) return fail(errno);
+    if (!unsupported(errno)) return endAside(false), fail(errno);
     plain = true;  // the file system has no such rename
   }
-  if (!plain) return fail(EBUSY);
+  if (!plain) return endAside(false), fail(EBUSY);
   // Without those renames: the check a moment before a plain rename.
-  if (leadsTo(target_, keepOff_)) return refuseKeptOff();
+  if (leadsTo(target_, keepOff_)) return endAside(false), refuseKeptOff();
   faultPoint(FaultPoint::TargetChecked);
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return fail(errno);
-  return true;
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return endAside(false), fail(errno);
+  return endAside(true), true;
 }
 
 bool SafeFileWriter::refuseKeptOff() {
@@ -249,50 +303,23 @@ bool SafeFileWriter::refuseKeptOff() {
   return fail(EPERM);
 }
 
-// The new file stands at the target; what stood there now has the temporary
-// name. It is removed unless it is the file kept off (or leads to it), or a
-// folder, which a rename never replaces: those are put back under their
-// name, and the write fails.
-bool SafeFileWriter::settleExchange() {
-  struct stat st;
-  if (::lstat(temp_.c_str(), &st) != 0) {
-    // Gone already (no program of ours removes it): the new file is in place.
-    temp_.clear();
-    return true;
-  }
-  const bool keptOff = leadsTo(temp_, keepOff_);
-  if (!keptOff && !S_ISDIR(st.st_mode)) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
-    return true;
-  }
-  putBack();
-  return keptOff ? refuseKeptOff() : fail(EISDIR);
+// The file set aside, which was checked and is not the file kept off, goes
+// once the new file has taken its name (`placed`); otherwise it goes back
+// under its name, or where another file has come there meanwhile, it goes as
+// a rename over it would have taken it.
+void SafeFileWriter::endAside(bool placed) {
+  if (aside_.empty()) return;
+  if (placed || ::renameat2(AT_FDCWD, aside_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0)
+    ::unlink(aside_.c_str());
+  aside_.clear();
 }
 
-// Puts the file under the temporary name back at the target, by the same
-// renames: an exchange, or where the target is gone by now, a rename that
-// never replaces. What then has the temporary name is removed only when it is
-// this writer's own file: it is what the exchange took from the target,
-// unless another program changed the target in between.
-void SafeFileWriter::putBack() {
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
-      struct stat now, own;
-      const bool ours = ::lstat(temp_.c_str(), &now) == 0 && ::fstat(lock_, &own) == 0 && now.st_dev == own.st_dev &&
-                        now.st_ino == own.st_ino;
-      if (!ours) temp_.clear();
-      return;
-    }
-    if (errno != ENOENT) break;
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
-      temp_.clear();
-      return;
-    }
-    if (errno != EEXIST) break;
-  }
-  // It could not be put back: it keeps the temporary name, never removed.
-  temp_.clear();
+// The file kept off (or a folder), set aside, goes back under its name by a
+// rename that never replaces. Where another file has come there meanwhile, it
+// keeps the name it was set aside to: it is never removed.
+void SafeFileWriter::putAsideBack() {
+  ::renameat2(AT_FDCWD, aside_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+  aside_.clear();
 }
 
 void SafeFileWriter::abort() {

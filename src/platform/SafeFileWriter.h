@@ -14,10 +14,10 @@
 // file system has the flags of renameat2 (ext4, xfs, btrfs, tmpfs) no moment
 // is left in which it could get there unchecked: where nothing stands at the
 // target, the rename is one that never replaces (a file met there is checked,
-// and the rename tried again if it went); a file that stands there is swapped
-// out by an exchange, then checked, and put back under its name, never
-// removed, if it is the file kept off. Only without those flags is the target
-// checked a moment before a plain rename.
+// and the rename tried again if it went); a file that stands there is set
+// aside by such a rename first, then checked, and put back under its name,
+// never removed, if it is the file kept off. Only without those flags is the
+// target checked a moment before a plain rename.
 //
 // A temporary file is named ".kerfmill-<process id>-<random>.tmp" and held
 // under an exclusive lock from its creation until it has been renamed: the
@@ -26,8 +26,8 @@
 // elsewhere (a writer that cannot lock its file fails), so that one left
 // behind by a program that was killed can be told from one in use: every
 // write removes the temporary files in its folder whose process no longer
-// runs and that nobody holds locked. Another running program's file is never
-// touched. Writers share no state; any number may run at once.
+// runs and that nobody holds locked (see OneSweepPerFolder). Another running
+// program's file is never touched. Writers share no state; any number may run at once.
 
 #include <cstdint>
 #include <string>
@@ -73,11 +73,12 @@ class SafeFileWriter {
   bool fail(int err);
   bool refuseKeptOff();
   bool renameIntoPlace();
-  bool settleExchange();
-  void putBack();
+  void endAside(bool placed);
+  void putAsideBack();
   std::string target_;
   ProtectedFile keepOff_;
   std::string temp_;
+  std::string aside_;  // where the file that stood at the target was set aside during the commit
   FileStream file_;
   int lock_ = -1;  // a second descriptor of the temporary file: holds its lock until the rename is done
   int64_t end_ = 0;
@@ -89,6 +90,19 @@ class SafeFileWriter {
 // True when a regular file stands at `path` (links followed) whose owner has
 // taken away its own write permission: such a file is never replaced.
 bool ownerMadeUnwritable(const std::string& path);
+
+// Within one operation that writes many files into a folder ("Write
+// regions"), the writers sweep that folder once between them, before the
+// first file, and not again before each: while an object of this class
+// lives, a folder swept once is not read again. Everywhere else every write
+// sweeps.
+class OneSweepPerFolder {
+ public:
+  OneSweepPerFolder();
+  ~OneSweepPerFolder();
+  OneSweepPerFolder(const OneSweepPerFolder&) = delete;
+  OneSweepPerFolder& operator=(const OneSweepPerFolder&) = delete;
+};
 
 // What the writer takes of the file system where it is there.
 enum class FileSystemFeature : unsigned {

@@ -5,6 +5,7 @@
 
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,20 @@ inline bool noTempFiles(const std::string& dir) {
   for (const auto& n : listFolder(dir))
     if (n.rfind(".kerfmill-", 0) == 0) return false;
   return true;
+}
+
+// The id of a process that has just ended.
+inline pid_t deadProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+// A writer's temporary file name for process `pid`.
+inline std::string tempName(long long pid, const char* random = "0123456789abcdef") {
+  return ".kerfmill-" + std::to_string(pid) + "-" + random + ".tmp";
 }
 
 // The writers act as on a file system without `features` (FileSystemFeature

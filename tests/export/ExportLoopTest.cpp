@@ -280,6 +280,18 @@ TEST_F(SoxSession, AFullDiskIsReportedAndLeavesTheOldFileInPlace) {
   EXPECT_EQ(test::readAll(sessionPath), sessionFile);
 }
 
+// A file left by a writer that died goes before the regions are written,
+// also when it came after the last write into that folder.
+TEST_F(SoxSession, EveryRunSweepsTheFolderOfADeadWritersFiles) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::string stale = folder + "/" + test::tempName(test::deadProcess());
+    test::writeAll(stale, Bytes(3, 1));
+    EXPECT_EQ(this->run().message, "OK!");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+  }
+}
+
 TEST(ExportLoop, NumbersFrom1000OnHaveFourDigits) {
   test::TempDir dir;
   // 16-bit mono, 4 bytes per cell: regions of two cells, four frames each.

@@ -296,10 +296,10 @@ TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileRenamedToItsTargetRightB
 // The moments inside the commit, after its last check of the target: the
 // session file renamed to the target between that check and the rename, or
 // there, away again before the file met there is checked, and there once
-// more before the rename is tried again. No writer replaces it: the rename
-// that takes a new name never replaces, and the file swapped out of an
-// existing name is checked and put back. The session keeps its bytes and its
-// place, and nothing of the write is left.
+// more before the rename is tried again. No writer replaces it: the new file
+// takes the name only by a rename that never replaces, and a file set aside
+// from the target is checked and put back. The session keeps its bytes and
+// its place, and nothing of the write is left.
 TEST(ReplaceProtection, NoMomentOfTheCommitLetsAWriterReplaceTheSessionFile) {
   struct Step {
     FaultPoint at;
@@ -314,6 +314,9 @@ TEST(ReplaceProtection, NoMomentOfTheCommitLetsAWriterReplaceTheSessionFile) {
   const std::vector<Moves> all = {
       {"renamed to a new target right after the check", false, {{FaultPoint::TargetChecked, 1, true}}},
       {"renamed over the target right after the check", true, {{FaultPoint::TargetChecked, 1, true}}},
+      {"renamed to the target right after the file that stood there was set aside",
+       true,
+       {{FaultPoint::TargetChecked, 2, true}}},
       {"renamed to the target and back, and there again right before the rename is tried again",
        false,
        {{FaultPoint::TargetChecked, 1, true}, {FaultPoint::TargetMet, 1, false}, {FaultPoint::TargetChecked, 2, true}}},

@@ -82,15 +82,6 @@ TEST(SafeFileWriter, TemporaryNamesStayShortForLongTargetNames) {
   EXPECT_TRUE(std::filesystem::exists(dir.file(longName + ".wav")));
 }
 
-// The id of a process that has just ended.
-pid_t deadProcess() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return pid;
-}
-
 // A child that holds `path` locked as a writer does, until it is ended.
 struct LockHolder {
   explicit LockHolder(const std::string& path) {
@@ -118,27 +109,24 @@ struct LockHolder {
   bool locked = false;
 };
 
-std::string tempName(long long pid, const char* random = "0123456789abcdef") {
-  return ".kerfmill-" + std::to_string(pid) + "-" + random + ".tmp";
-}
-
 TEST(SafeFileWriter, AWriteRemovesStaleTemporaryFilesOfEndedProgramsOnly) {
   test::TempDir dir;
-  const pid_t dead = deadProcess();
+  const pid_t dead = test::deadProcess();
   ASSERT_NE(kill(dead, 0), 0) << "the ended child's id is free";
-  const std::string stale = tempName(dead);
-  const std::string lockedStale = tempName(dead, "fedcba9876543210");
+  const std::string stale = test::tempName(dead);
+  const std::string lockedStale = test::tempName(dead, "fedcba9876543210");
   const std::vector<std::string> kept = {
-      tempName(getppid()),                 // a running program's file
-      tempName(getpid()),                  // this program's own
-      lockedStale,                         // an id this process cannot see, but still locked
-      ".kerfmill-0123456789abcdef.tmp",    // an older name without an id
-      tempName(dead, "not-hex-digits!!"),  // not one of our names
+      test::tempName(getppid()),                 // a running program's file
+      test::tempName(getpid()),                  // this program's own
+      lockedStale,                               // an id this process cannot see, but still locked
+      ".kerfmill-0123456789abcdef.tmp",          // an older name without an id
+      test::tempName(dead, "not-hex-digits!!"),  // not one of our names
       "take.wav",
   };
   for (const std::string& name : kept) test::writeAll(dir.file(name), Bytes(3, 1));
   test::writeAll(dir.file(stale), Bytes(3, 1));
-  std::filesystem::create_directory(dir.file(tempName(dead, "00000000000000aa")));  // a folder is no temporary file
+  std::filesystem::create_directory(
+      dir.file(test::tempName(dead, "00000000000000aa")));  // a folder is no temporary file
   LockHolder holder(dir.file(lockedStale));
   ASSERT_TRUE(holder.locked);
 
@@ -149,7 +137,7 @@ TEST(SafeFileWriter, AWriteRemovesStaleTemporaryFilesOfEndedProgramsOnly) {
 
   std::vector<std::string> expected = kept;
   expected.push_back("note.wav");
-  expected.push_back(tempName(dead, "00000000000000aa"));
+  expected.push_back(test::tempName(dead, "00000000000000aa"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(test::listFolder(dir.path()), expected);
 }
@@ -160,7 +148,7 @@ TEST(SafeFileWriter, TemporaryNamesCarryTheWritersProcessId) {
   ASSERT_TRUE(w.begin());
   const std::string name = w.tempPath().substr(dir.path().size() + 1);
   EXPECT_EQ(name.rfind(".kerfmill-" + std::to_string(getpid()) + "-", 0), 0u) << name;
-  EXPECT_EQ(name.size(), tempName(getpid()).size()) << name;
+  EXPECT_EQ(name.size(), test::tempName(getpid()).size()) << name;
 }
 
 // A program that cannot see this process (in another process namespace, or
@@ -263,7 +251,7 @@ TEST(SafeFileWriter, EveryWriteSweepsItsFolder) {
   test::TempDir dir;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    const std::string stale = dir.file(tempName(deadProcess()));
+    const std::string stale = dir.file(test::tempName(test::deadProcess()));
     test::writeAll(stale, Bytes(3, 1));
     SafeFileWriter w(dir.file("note.wav"));
     ASSERT_TRUE(w.begin());
