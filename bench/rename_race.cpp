@@ -5,7 +5,10 @@
 // and the session file is looked for under both names by the identity the
 // load held. A write that ends with the recording under neither name lost it.
 //
-//   rename_race WRITER RUNS FOLDER
+//   rename_race WRITER RUNS FOLDER [over]
+//     over    a file stands at the target before each write (an earlier
+//             cut's region file, an existing Names.txt), so that the writer
+//             replaces it; without it the target is a new name
 //     WRITER  names    Save Textfile to Names.txt
 //             export   Export region to region.wav
 //             regions  Write regions (12 regions, take_001.wav ... take_012.wav;
@@ -65,13 +68,14 @@ bool identityAt(const std::string& path, const km::FileIdentity& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s names|export|regions RUNS FOLDER\n", argv[0]);
+  if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "over") == 0)) {
+    std::fprintf(stderr, "usage: %s names|export|regions RUNS FOLDER [over]\n", argv[0]);
     return 2;
   }
   const std::string writer = argv[1];
   const long runs = std::atol(argv[2]);
   const std::string folder = argv[3];
+  const bool over = argc == 5;
   const std::string session = folder + "/take.wav";
   const std::string target = folder + (writer == "names"    ? "/Names.txt"
                                        : writer == "export" ? "/region.wav"
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
 
   long written = 0, refused = 0, failed = 0, lost = 0;
   for (long run = 0; run < runs; ++run) {
+    if (over) std::ofstream(target, std::ios::binary | std::ios::trunc) << "an earlier file";
     go.store(true);
     bool ok = false;
     std::string message;
@@ -148,7 +153,7 @@ int main(int argc, char** argv) {
   }
   quit.store(true);
   renamer.join();
-  std::printf("%s: %ld runs, %ld written, %ld refused, %ld failed otherwise, %ld lost the recording\n", writer.c_str(),
-              runs, written, refused, failed, lost);
+  std::printf("%s%s: %ld runs, %ld written, %ld refused, %ld failed otherwise, %ld lost the recording\n",
+              writer.c_str(), over ? " over a file" : "", runs, written, refused, failed, lost);
   return 0;
 }

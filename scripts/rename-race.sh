@@ -4,8 +4,9 @@
 # worktree, with bench/rename_race.cpp copied in) and the working tree, then
 # runs bench/rename_race RUNS times for each writer (Save Textfile, Export
 # region, Write regions) with each build, each in a fresh folder under
-# $TMPDIR, and prints its counts: the writes made, refused and failed, and
-# those that lost the recording.
+# $TMPDIR, once at a new name and once over a file that stands at the target
+# before each write, and prints its counts: the writes made, refused and
+# failed, and those that lost the recording.
 #
 #   scripts/rename-race.sh OLD_REV [RUNS]    (default 20000; JOBS=N sets the build's jobs, default 4)
 set -euo pipefail
@@ -41,9 +42,11 @@ for side in old new; do
 done
 
 for writer in names export regions; do
-  for side in old new; do
-    folder=$(mktemp -d "$work/$side-$writer-XXXXXX")
-    printf '%-4s ' "$side"
-    "$work/build-$side/bench/rename_race" "$writer" "$runs" "$folder" | tail -1
+  for over in "" over; do
+    for side in old new; do
+      folder=$(mktemp -d "$work/$side-$writer-XXXXXX")
+      printf '%-4s ' "$side"
+      "$work/build-$side/bench/rename_race" "$writer" "$runs" "$folder" $over | tail -1
+    done
   done
 done
