@@ -253,7 +253,8 @@ bool SafeFileWriter::renameIntoPlace() {
     // there after the check, is then set aside only when it came in the
     // moment between the check and the rename.
     struct stat st;
-    const bool there = ::lstat(target_.c_str(), &st) == 0 || errno != ENOENT;
+    const bool seen = ::lstat(target_.c_str(), &st) == 0;
+    const bool there = seen || errno != ENOENT;
     if (leadsTo(target_, keepOff_)) return endAside(false), refuseKeptOff();
     faultPoint(FaultPoint::TargetChecked);
     if (!there) {
@@ -265,7 +266,7 @@ bool SafeFileWriter::renameIntoPlace() {
         faultPoint(FaultPoint::TargetMet);
         continue;
       }
-    } else if (S_ISDIR(st.st_mode)) {
+    } else if (seen && S_ISDIR(st.st_mode)) {
       return endAside(false), fail(EISDIR);  // a rename never puts a file in a folder's place
     } else if (!aside_.empty()) {
       // Another file came after one was set aside: a rename over that one
