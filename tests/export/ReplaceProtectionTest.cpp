@@ -6,6 +6,7 @@
 // it is renamed to the writer's target while the file is written, nor takes
 // another file for it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,6 +294,14 @@ TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileRenamedToItsTargetRightB
   }
 }
 
+// Whether the file system of the temporary folder renames a file to a new
+// name with a rename that never replaces (a FUSE mount may not).
+bool renamesThatNeverReplace() {
+  test::TempDir dir;
+  const std::string from = dir.write("from", Bytes(3, 1));
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, dir.file("to").c_str(), RENAME_NOREPLACE) == 0;
+}
+
 // The moments inside the commit, after its last check of the target: the
 // session file renamed to the target between that check and the rename, or
 // there, away again before the file met there is checked, and there once
@@ -301,6 +310,9 @@ TEST(ReplaceProtection, EveryWriterRefusesTheSessionFileRenamedToItsTargetRightB
 // from the target is checked and put back. The session keeps its bytes and
 // its place, and nothing of the write is left.
 TEST(ReplaceProtection, NoMomentOfTheCommitLetsAWriterReplaceTheSessionFile) {
+  if (!renamesThatNeverReplace())
+    GTEST_SKIP() << "the temporary folder's file system has no rename that never replaces: there the moment "
+                    "before a plain rename remains, and the writers check the target right before it";
   struct Step {
     FaultPoint at;
     int nth;           // the how-manieth time the point is reached
