@@ -232,9 +232,11 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // "Normalize" is checked, builds the overview, sets the detection defaults,
   // detects and draws the regions and refills an open preview. Every caller
   // passes true for `readFile`; the file is always read afresh from disk.
-  // A failed read empties the path field and the session's names. A load
-  // that fails on its way (memory, or anything unexpected) closes the session
-  // and says so in the status line.
+  // A failed read empties the path field and the session's names; a file
+  // that the reader refuses closes the session and, where the reader says
+  // why, the status line gives that reason ("Sorry, NAME was not opened: it
+  // is empty."). A load that fails on its way (memory, or anything
+  // unexpected) closes the session and says so in the status line.
   void Einlesen(const std::string& path, bool readFile);
   void StopTheSound();  // stops the in-memory sound, if one plays
   // Closes the session: empty buffer, regions and overview, detection
@@ -369,9 +371,6 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   bool peakOfFileSamples_ = false;
   bool closed_ = false;        // the close handler has run
   QString lastSessionFolder_;  // folder of the last session loaded; where Open starts without one
-  // Why the last load's file was refused without a message (the reader's
-  // reason, for the launch document to show); empty after any other end.
-  std::string lastLoadRefusal_;
 };
 
 // The single main window: created and opened on the first call.

@@ -42,6 +42,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/FileDialogs.h"
 #include "common/WavBytes.h"
 #include "common/WindowTestMain.h"
 #include "LifecycleFixtures.h"
@@ -212,6 +213,10 @@ class OpenCloseTest : public QObject {
   void companionButton_data();
   void companionButton();
   void storedXXLZoomAtOpen();
+  // Before the close: once a close has ended the program's event loop, no
+  // modal dialog runs in this process.
+  void openOrDropTurnedAwaySaysWhy_data();
+  void openOrDropTurnedAwaySaysWhy();
   void closeStoresTheSettings();
   void launchDocuments_data();
   void launchDocuments();
@@ -580,6 +585,59 @@ void OpenCloseTest::launchDocumentsTurnedAwaySayWhy() {
   QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("0"));
   QCOMPARE(run.shown.value(QStringLiteral("caption")), QStringLiteral("Waveform Display"));
   QCOMPARE(run.shown.value(QStringLiteral("focus")), QStringLiteral("1"));
+}
+
+// A file that "Open" or a drop brings and that is not opened closes the
+// session that was loaded, as closing it does; then the status line says
+// why, in the words a start uses for the same file.
+void OpenCloseTest::openOrDropTurnedAwaySaysWhy_data() {
+  QTest::addColumn<QString>("file");  // in the test's folder
+  QTest::addColumn<QString>("how");   // "Open" or "drop"
+  QTest::addColumn<QString>("status");
+  auto notOpened = [](const char* name, const char* why) {
+    return QStringLiteral("Sorry, %1 was not opened: %2").arg(QLatin1String(name), QLatin1String(why));
+  };
+  const char* tooLarge = "its data chunk declares 2 GiB or more of sample data, more than Kerfmill opens.";
+  const struct {
+    const char* row;
+    const char* file;
+    QString status;
+  } refused[] = {
+      {"0 bytes", "empty.wav", notOpened("empty.wav", "it is empty.")},
+      {"a header, data size 0", "header only.wav", notOpened("header only.wav", "it holds no sample data.")},
+      {"data size 0xFFFFFFFF", "size FFFFFFFF.wav", notOpened("size FFFFFFFF.wav", tooLarge)},
+      {"2 GiB of data, sparse", "2 GiB.wav", notOpened("2 GiB.wav", tooLarge)},
+  };
+  for (const auto& c : refused) {
+    for (const char* how : {"Open", "drop"})
+      QTest::addRow("%s, by %s", c.row, how) << QString::fromLatin1(c.file) << QString::fromLatin1(how) << c.status;
+  }
+}
+
+void OpenCloseTest::openOrDropTurnedAwaySaysWhy() {
+  QFETCH(QString, file);
+  QFETCH(QString, how);
+  QFETCH(QString, status);
+  ScopedConfigHome config;
+  km::MainWindow w;
+  w.Event_Open();
+  w.show();
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.regions.count() == km::test::kThreeTonesRegions; }));
+
+  const QString path = QDir(dir_.path()).filePath(file);
+  if (how == QLatin1String("Open")) {
+    km::test::answerFileDialogWith(path);
+    w.menuBar()->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+  } else {
+    QVERIFY(km::test::dropFiles(&w, {path}));
+    QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
+  }
+  QVERIFY(!w.session.isLoaded());
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display"));
+  QCOMPARE(w.EditField1->text(), QString());
+  QCOMPARE(w.StaticText1->text(), status);
 }
 
 void OpenCloseTest::restartKeepsXXLZoom() {
