@@ -244,7 +244,8 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // status line, the format fields and the peak level stay as they are.
   void CloseFile();
   // The Open command: a file dialog for WAV and AIFF files; a cancelled
-  // dialog, or a file that is gone, closes the session.
+  // dialog closes the session, and so does a file that is gone, with the
+  // reason in the status line.
   void mtdFileOpen();
   // Shows a folder in the file manager: `item` itself when it is a folder,
   // else the folder that holds it; nothing for a null or missing item.
@@ -264,7 +265,8 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   bool AboutCheckforUpdates_Action();
 
   // A file dropped on the window (the first accepted one of the drop); a null
-  // item, or one that does not exist, closes the session instead.
+  // item closes the session instead, and so does one that is not there, with
+  // the reason in the status line.
   void Event_DropObject(const FileRef& item);
   // Adds a registered file type (by name) to the types a drop may carry.
   void AcceptFileDrop(const std::string& typeName);
@@ -352,6 +354,11 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // the path field, all selected; zoom geometry, no selection, the preview
   // kept in step, no peak level; then the load.
   void OpenChosenFile(const FileRef& file);
+  // What the Open command and a drop do with a file that is not there (gone,
+  // a link to nothing, a loop of links): the session is closed, as for any
+  // file that is not opened, and the status line says why; true then. False,
+  // with nothing done, when something is there.
+  bool closeIfNothingThere(const FileRef& file);
   // The "Normalize" box's caption and enabled state from the peak level;
   // nothing while the peak is unmeasured.
   void relabelNormalize();

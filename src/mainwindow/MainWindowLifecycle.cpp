@@ -49,7 +49,7 @@ namespace {
 std::string whyNotLoadedAtStart(const FileRef& item) {
   if (item.isNull()) return {};
   const std::string name = messageFileName(item.nativePath());
-  if (!item.exists()) return notOpenedText(item, "there is no such file.");
+  if (const std::string why = whyNothingThere(item); !why.empty()) return notOpenedText(item, why);
   if (!IsValidUtf8(item.name())) return notOpenedText(item, "its name is not valid UTF-8: rename it to open it.");
   if (!IsValidUtf8(item.nativePath()))
     return notOpenedText(item, "the name of a folder on its path is not valid UTF-8: rename it to open the file.");
@@ -238,10 +238,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::Event_DropObject(const FileRef& item) {
-  if (item.isNull() || !item.exists()) {
+  if (item.isNull()) {
     CloseFile();
     return;
   }
+  if (closeIfNothingThere(item)) return;
   OpenChosenFile(item);
 }
 

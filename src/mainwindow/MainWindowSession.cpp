@@ -183,11 +183,20 @@ void MainWindow::mtdFileOpen() {
   FileRef file;
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     file = FileRef(nativePath(dialog.selectedFiles().constFirst()));
-  if (file.isNull() || !file.exists()) {
+  if (file.isNull()) {
     CloseFile();
     return;
   }
+  if (closeIfNothingThere(file)) return;
   OpenChosenFile(file);
+}
+
+bool MainWindow::closeIfNothingThere(const FileRef& file) {
+  const std::string why = whyNothingThere(file);
+  if (why.empty()) return false;
+  CloseFile();
+  StatusText(notOpenedText(file, why));
+  return true;
 }
 
 void MainWindow::OpenChosenFile(const FileRef& file) {

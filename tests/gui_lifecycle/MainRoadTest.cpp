@@ -289,7 +289,7 @@ void MainRoadTest::dropOfAMissingFileClosesTheSession() {
   QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
   QCOMPARE(w.session.bufferSize(), 0);
   QCOMPARE(w.regions.count(), 0);
-  QCOMPARE(w.StaticText1->text(), QStringLiteral("before"));  // no message
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("Sorry, gone.wav was not opened: there is no such file."));
 }
 
 void MainRoadTest::refusedFileAfterALoadedOne_data() {

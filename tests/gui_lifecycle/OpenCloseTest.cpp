@@ -272,6 +272,10 @@ void OpenCloseTest::initTestCase() {
   QVERIFY(writeFileBytes(dir_.path(), "take \xFF.wav", wholeSession));
   QCOMPARE(::mkdir(QByteArray(QFile::encodeName(dir_.path()) + "/folder \xFF").constData(), 0755), 0);
   QVERIFY(writeFileBytes(dir_.path(), "folder \xFF/take.wav", wholeSession));
+  // Links that lead to no file: round in a loop, and to nothing.
+  QCOMPARE(::symlink("loop b.wav", QFile::encodeName(d.filePath(QStringLiteral("loop a.wav"))).constData()), 0);
+  QCOMPARE(::symlink("loop a.wav", QFile::encodeName(d.filePath(QStringLiteral("loop b.wav"))).constData()), 0);
+  QCOMPARE(::symlink("nothing.wav", QFile::encodeName(d.filePath(QStringLiteral("dangling.wav"))).constData()), 0);
 }
 
 void OpenCloseTest::titleText_data() {
@@ -484,6 +488,10 @@ void OpenCloseTest::launchDocuments_data() {
   const QString noSuchFile = notOpened("missing.wav", "there is no such file.");
   const char* onlyWav = "only files whose names end in \".wav\" are opened at start.";
   QTest::newRow("missing") << QStringList{at("missing.wav")} << none << noSuchFile;
+  QTest::newRow("a link to nothing") << QStringList{at("dangling.wav")} << none
+                                     << notOpened("dangling.wav", "there is no such file.");
+  QTest::newRow("a loop of symbolic links")
+      << QStringList{at("loop a.wav")} << none << notOpened("loop a.wav", "it is a loop of symbolic links.");
   QTest::newRow("folder named .wav") << QStringList{at("folder.wav")} << none
                                      << QStringLiteral("Sorry, folder.wav is a folder, not a session file.");
   QTest::newRow("folder") << QStringList{at("takes")} << none
@@ -612,6 +620,11 @@ void OpenCloseTest::openOrDropTurnedAwaySaysWhy_data() {
     for (const char* how : {"Open", "drop"})
       QTest::addRow("%s, by %s", c.row, how) << QString::fromLatin1(c.file) << QString::fromLatin1(how) << c.status;
   }
+  // The open dialog lists no such file; a drop can bring one.
+  QTest::newRow("a loop of symbolic links, dropped") << QStringLiteral("loop a.wav") << QStringLiteral("drop")
+                                                     << notOpened("loop a.wav", "it is a loop of symbolic links.");
+  QTest::newRow("a link to nothing, dropped") << QStringLiteral("dangling.wav") << QStringLiteral("drop")
+                                              << notOpened("dangling.wav", "there is no such file.");
 }
 
 void OpenCloseTest::openOrDropTurnedAwaySaysWhy() {
