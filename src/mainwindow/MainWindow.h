@@ -19,6 +19,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,8 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   QWidget* cancelButton() override;
   QString sessionPathText() const override;
   FadeSettings fadeSettings() const override;
+  void writeFailed(Write write, const std::string& message) override;
+  void writeSucceeded(Write write) override;
 
   // ---- Controls -----------------------------------------------------------
   // The region under canvas column x as a click or the pointer sees it (the
@@ -378,6 +381,10 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   bool peakOfFileSamples_ = false;
   bool closed_ = false;        // the close handler has run
   QString lastSessionFolder_;  // folder of the last session loaded; where Open starts without one
+  // The failure of another window's write that the status line was given
+  // last (see writeFailed): which write, and the text as the line shows it.
+  std::optional<Write> failedWrite_;
+  QString failedWriteText_;
 };
 
 // The single main window: created and opened on the first call.
