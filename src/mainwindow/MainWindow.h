@@ -19,6 +19,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,8 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   QWidget* cancelButton() override;
   QString sessionPathText() const override;
   FadeSettings fadeSettings() const override;
+  void writeFailed(Write write, const std::string& message) override;
+  void writeSucceeded(Write write) override;
 
   // ---- Controls -----------------------------------------------------------
   // The region under canvas column x as a click or the pointer sees it (the
@@ -232,9 +235,11 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // "Normalize" is checked, builds the overview, sets the detection defaults,
   // detects and draws the regions and refills an open preview. Every caller
   // passes true for `readFile`; the file is always read afresh from disk.
-  // A failed read empties the path field and the session's names. A load
-  // that fails on its way (memory, or anything unexpected) closes the session
-  // and says so in the status line.
+  // A failed read empties the path field and the session's names; a file
+  // that the reader refuses closes the session and, where the reader says
+  // why, the status line gives that reason ("Sorry, NAME was not opened: it
+  // is empty."). A load that fails on its way (memory, or anything
+  // unexpected) closes the session and says so in the status line.
   void Einlesen(const std::string& path, bool readFile);
   void StopTheSound();  // stops the in-memory sound, if one plays
   // Closes the session: empty buffer, regions and overview, detection
@@ -242,7 +247,8 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // status line, the format fields and the peak level stay as they are.
   void CloseFile();
   // The Open command: a file dialog for WAV and AIFF files; a cancelled
-  // dialog, or a file that is gone, closes the session.
+  // dialog closes the session, and so does a file that is gone, with the
+  // reason in the status line.
   void mtdFileOpen();
   // Shows a folder in the file manager: `item` itself when it is a folder,
   // else the folder that holds it; nothing for a null or missing item.
@@ -262,7 +268,8 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   bool AboutCheckforUpdates_Action();
 
   // A file dropped on the window (the first accepted one of the drop); a null
-  // item, or one that does not exist, closes the session instead.
+  // item closes the session instead, and so does one that is not there, with
+  // the reason in the status line.
   void Event_DropObject(const FileRef& item);
   // Adds a registered file type (by name) to the types a drop may carry.
   void AcceptFileDrop(const std::string& typeName);
@@ -350,6 +357,11 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   // the path field, all selected; zoom geometry, no selection, the preview
   // kept in step, no peak level; then the load.
   void OpenChosenFile(const FileRef& file);
+  // What the Open command and a drop do with a file that is not there (gone,
+  // a link to nothing, a loop of links): the session is closed, as for any
+  // file that is not opened, and the status line says why; true then. False,
+  // with nothing done, when something is there.
+  bool closeIfNothingThere(const FileRef& file);
   // The "Normalize" box's caption and enabled state from the peak level;
   // nothing while the peak is unmeasured.
   void relabelNormalize();
@@ -369,9 +381,10 @@ class MainWindow : public QMainWindow, public Progress, public MainWindowPort {
   bool peakOfFileSamples_ = false;
   bool closed_ = false;        // the close handler has run
   QString lastSessionFolder_;  // folder of the last session loaded; where Open starts without one
-  // Why the last load's file was refused without a message (the reader's
-  // reason, for the launch document to show); empty after any other end.
-  std::string lastLoadRefusal_;
+  // The failure of another window's write that the status line was given
+  // last (see writeFailed): which write, and the text as the line shows it.
+  std::optional<Write> failedWrite_;
+  QString failedWriteText_;
 };
 
 // The single main window: created and opened on the first call.

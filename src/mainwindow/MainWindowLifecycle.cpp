@@ -30,6 +30,7 @@
 #include "detection/ZoomGeometry.h"
 #include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NotOpened.h"
 #include "ui/PathText.h"
 #include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"
@@ -41,12 +42,6 @@ namespace km {
 
 namespace {
 
-// The start of the status text that says why a document handed to the
-// program at its start was not opened.
-std::string notOpenedAtStart(const FileRef& item) {
-  return "Sorry, " + messageFileName(item.nativePath()) + " was not opened: ";
-}
-
 // Why a document handed to the program at its start is not loaded, and how
 // such a file is opened; empty for none at all and for one that is loaded: a
 // regular file that is there, whose path is valid UTF-8, readable, and whose
@@ -54,19 +49,18 @@ std::string notOpenedAtStart(const FileRef& item) {
 std::string whyNotLoadedAtStart(const FileRef& item) {
   if (item.isNull()) return {};
   const std::string name = messageFileName(item.nativePath());
-  const std::string notOpened = notOpenedAtStart(item);
-  if (!item.exists()) return notOpened + "there is no such file.";
-  if (!IsValidUtf8(item.name())) return notOpened + "its name is not valid UTF-8: rename it to open it.";
+  if (const std::string why = whyNothingThere(item); !why.empty()) return notOpenedText(item, why);
+  if (!IsValidUtf8(item.name())) return notOpenedText(item, "its name is not valid UTF-8: rename it to open it.");
   if (!IsValidUtf8(item.nativePath()))
-    return notOpened + "the name of a folder on its path is not valid UTF-8: rename it to open the file.";
+    return notOpenedText(item, "the name of a folder on its path is not valid UTF-8: rename it to open the file.");
   if (item.isFolder()) return "Sorry, " + name + " is a folder, not a session file.";
-  if (!item.isReadable()) return notOpened + "it cannot be read.";
+  if (!item.isReadable()) return notOpenedText(item, "it cannot be read.");
   if (shownPath(item.nativePath()).right(4).toLower() != QLatin1String(".wav")) {
     if (FileTypeRegistry::instance().accepts("audio/aiff", item.name()))
-      return notOpened + "open AIFF files through \"Open\" or by a drop on the window.";
-    return notOpened + "only files whose names end in \".wav\" are opened at start.";
+      return notOpenedText(item, "open AIFF files through \"Open\" or by a drop on the window.");
+    return notOpenedText(item, "only files whose names end in \".wav\" are opened at start.");
   }
-  if (!item.isRegularFile()) return notOpened + "it is not a regular file.";
+  if (!item.isRegularFile()) return notOpenedText(item, "it is not a regular file.");
   return {};
 }
 
@@ -176,8 +170,8 @@ void MainWindow::Event_Open() {
   Canvas1->update();
   // The document the program was started with is loaded, when it passes its
   // tests, the way the Open command loads a file; otherwise the status line
-  // says why not. One that passes is there and readable, so it is also the
-  // one remembered.
+  // says why not (the load says it for a file that the reader turns away).
+  // One that passes is there and readable, so it is also the one remembered.
   if (const std::string refusal = whyNotLoadedAtStart(app.firstHandedDocument); !refusal.empty()) {
     StatusText(refusal);
   } else if (!app.commandlinefolderitem.isNull()) {
@@ -189,9 +183,6 @@ void MainWindow::Event_Open() {
     EditField1->setText(shownPath(app.commandlinefolderitem.nativePath()));
     showBeforeLaunchLoad(*this);
     Einlesen(app.commandlinefolderitem.nativePath(), true);
-    // A file that the reader turns away without a message (an empty one, one
-    // without sample data): the status line says why.
-    if (!lastLoadRefusal_.empty()) StatusText(notOpenedAtStart(app.commandlinefolderitem) + lastLoadRefusal_);
   }
   // The load may have moved the focus: back to the path field.
   EditField1->setFocus();
@@ -247,10 +238,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::Event_DropObject(const FileRef& item) {
-  if (item.isNull() || !item.exists()) {
+  if (item.isNull()) {
     CloseFile();
     return;
   }
+  if (closeIfNothingThere(item)) return;
   OpenChosenFile(item);
 }
 

@@ -2,6 +2,7 @@
 // the other windows need.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -36,6 +37,20 @@ FadeSettings MainWindow::fadeSettings() const {
   fade.fadeOut = EditField2->text().toStdString();
   fade.squared = BevelButton1->isChecked();
   return fade;
+}
+
+void MainWindow::writeFailed(Write write, const std::string& message) {
+  StatusText(message);
+  failedWrite_ = write;
+  failedWriteText_ = StaticText1->text();
+}
+
+void MainWindow::writeSucceeded(Write write) {
+  if (failedWrite_ != write) return;
+  const bool stillShown = StaticText1->text() == failedWriteText_;
+  failedWrite_.reset();
+  failedWriteText_.clear();
+  if (stillShown) StatusText(std::string());
 }
 
 }  // namespace km

@@ -22,6 +22,7 @@
 #include "export/ExportLoop.h"
 #include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/NotOpened.h"
 #include "ui/PathText.h"
 #include "ui/PreviewPort.h"
 #include "ui/WarningBox.h"
@@ -38,7 +39,6 @@ void MainWindow::StopTheSound() { wavPlayModule::StopASound(); }
 
 void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
   BusyGuard busy(*this);
-  lastLoadRefusal_.clear();
   try {
     StopTheSound();
     btnStereoToMono->setEnabled(false);
@@ -59,11 +59,11 @@ void MainWindow::Einlesen(const std::string& path, bool /*readFile*/) {
     if (!read.ok) {
       if (read.end == SessionReadEnd::Refused) {
         // A refused file leaves the window as closing the session does (a
-        // rejected one was closed by the reader), and no status text of an
-        // earlier file stays: refusals come without a message.
+        // rejected one was closed by the reader, and its message shows).
+        // Then the status line says why, where the reader gives a reason;
+        // otherwise no status text of an earlier file stays.
         CloseFile();
-        StatusText(std::string());
-        lastLoadRefusal_ = read.why;
+        StatusText(read.why.empty() ? std::string() : notOpenedText(FileRef(path), read.why));
       }
       EditField1->setText(QString());
       session.longfilename.clear();
@@ -183,11 +183,20 @@ void MainWindow::mtdFileOpen() {
   FileRef file;
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     file = FileRef(nativePath(dialog.selectedFiles().constFirst()));
-  if (file.isNull() || !file.exists()) {
+  if (file.isNull()) {
     CloseFile();
     return;
   }
+  if (closeIfNothingThere(file)) return;
   OpenChosenFile(file);
+}
+
+bool MainWindow::closeIfNothingThere(const FileRef& file) {
+  const std::string why = whyNothingThere(file);
+  if (why.empty()) return false;
+  CloseFile();
+  StatusText(notOpenedText(file, why));
+  return true;
 }
 
 void MainWindow::OpenChosenFile(const FileRef& file) {

@@ -486,8 +486,11 @@ void dlgTestSession::PushButton3_Action(QPushButton*) {
   session.recomputeFrameSizes();
   const WriteResult result =
       writeRegionFile(session, range.xstart, range.xend, path, session.BitDepth, main_.fadeSettings());
-  if (!result.failed()) return;
-  main_.progress().StatusText(result.message);
+  if (!result.failed()) {
+    main_.writeSucceeded(MainWindowPort::Write::Region);
+    return;
+  }
+  main_.writeFailed(MainWindowPort::Write::Region, result.message);
   showWarning(*this, QStringLiteral("Export region"), QString::fromStdString(result.message),
               QStringLiteral("exportRegionFailureMessage"));
 }

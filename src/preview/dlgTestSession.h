@@ -81,7 +81,9 @@ class dlgTestSession : public QWidget, public PreviewPort {
   void PushButton1_Action(QPushButton* control);  // "Stop"
   // "Export region": the selected region alone as a WAV file at a place the
   // user picks, proposed under the shown file name; faded when "Fade" is
-  // checked in the main window. The session file itself is refused.
+  // checked in the main window. The session file itself is refused. A
+  // failure shows in the status line and in a message box; a success takes
+  // an earlier failure of the export from the status line.
   void PushButton3_Action(QPushButton* control);
 
   // ---- Window events -------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 #include "export/RegionRange.h"
 #include "export/RegionWriter.h"
@@ -35,6 +36,14 @@ class MainWindowPort {
   virtual QString sessionPathText() const = 0;
   // The fade controls as they stand ("Fade", "In:", "Out:", fade type).
   virtual FadeSettings fadeSettings() const = 0;
+
+  // The status line of a file that another window writes. A failure shows
+  // its message there; a later success of the same write takes that message
+  // away while the status line still shows it, and leaves any other text
+  // (another command's report, a cancelled build) as it is.
+  enum class Write { Region, NamesFile };  // "Export region", "Save Textfile"
+  virtual void writeFailed(Write write, const std::string& message) = 0;
+  virtual void writeSucceeded(Write write) = 0;
 
   // ---- Operations of the main window ------------------------------------
   virtual void SelectedRegion(int64_t n) = 0;  // select region n, or clear

@@ -289,11 +289,12 @@ void MainRoadTest::dropOfAMissingFileClosesTheSession() {
   QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
   QCOMPARE(w.session.bufferSize(), 0);
   QCOMPARE(w.regions.count(), 0);
-  QCOMPARE(w.StaticText1->text(), QStringLiteral("before"));  // no message
+  QCOMPARE(w.StaticText1->text(), QStringLiteral("Sorry, gone.wav was not opened: there is no such file."));
 }
 
 void MainRoadTest::refusedFileAfterALoadedOne_data() {
   QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("status");  // the reason the reader gives, if any
   const QDir d(dir_.path());
   // A WAV file whose format chunk names no channel: 44 bytes of header and 4 of samples.
   QByteArray noChannels("RIFF");
@@ -320,12 +321,19 @@ void MainRoadTest::refusedFileAfterALoadedOne_data() {
   QVERIFY(d.mkpath(QStringLiteral("folder.wav")));
   QVERIFY(QFile::copy(wav_, d.filePath(QStringLiteral("locked.wav"))));
   QVERIFY(QFile(d.filePath(QStringLiteral("locked.wav"))).setPermissions(QFileDevice::Permissions()));
-  for (const char* name : {"no channels.wav", "empty.wav", "pipe.wav", "folder.wav", "locked.wav"})
-    QTest::newRow(name) << d.filePath(QLatin1String(name));
+  QTest::newRow("no channels.wav")
+      << d.filePath(QStringLiteral("no channels.wav"))
+      << QStringLiteral(
+             "Sorry, no channels.wav was not opened: it has no usable format chunk (channels and bit depth).");
+  QTest::newRow("empty.wav") << d.filePath(QStringLiteral("empty.wav"))
+                             << QStringLiteral("Sorry, empty.wav was not opened: it is empty.");
+  for (const char* name : {"pipe.wav", "folder.wav", "locked.wav"})
+    QTest::newRow(name) << d.filePath(QLatin1String(name)) << QString();
 }
 
 void MainRoadTest::refusedFileAfterALoadedOne() {
   QFETCH(QString, name);
+  QFETCH(QString, status);
   if (::geteuid() == 0 && name.endsWith(QLatin1String("locked.wav"))) QSKIP("every file is readable for root");
   MainWindow& w = window();
   w.CloseFile();
@@ -339,21 +347,23 @@ void MainRoadTest::refusedFileAfterALoadedOne() {
   QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
   QCoreApplication::processEvents();
   // As closing the session leaves the window: a plain canvas, no boxes, no
-  // count; and nothing that spoke of the earlier file.
+  // count; and nothing that spoke of the earlier file, only the reason the
+  // reader gives for this one.
   QVERIFY(km::test::isBlank(w.zoom.drawingpicture));
   QVERIFY(km::test::isBlank(w.Canvas1->grab().toImage()));
   QCOMPARE(w.regions.count(), 0);
   QCOMPARE(w.session.bufferSize(), 0);
   QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display"));
-  QCOMPARE(w.StaticText1->text(), QString());
+  QCOMPARE(w.StaticText1->text(), status);
   QCOMPARE(w.EditField1->text(), QString());
   QVERIFY(!w.ScrollBar1->isEnabled());
   // A refusal after a rejection takes the rejection's "Sorry" away too.
   const QString bad = QDir(dir_.path()).filePath(QStringLiteral("not audio.aif"));
   QVERIFY(km::test::dropFiles(&w, {bad}));
-  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text().startsWith(QLatin1String("Sorry, ")); }));
+  const QString rejection = QStringLiteral("Sorry, no WAV/AIFF data found or unsupported file");
+  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text() == rejection; }));
   QVERIFY(km::test::dropFiles(&w, {name}));
-  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text().isEmpty(); }));
+  QVERIFY(km::test::runUntil([&] { return w.StaticText1->text() == status; }));
 }
 
 void MainRoadTest::dropOfAnotherTypeIsRefused() {

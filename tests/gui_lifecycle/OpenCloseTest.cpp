@@ -42,6 +42,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/FileDialogs.h"
 #include "common/WavBytes.h"
 #include "common/WindowTestMain.h"
 #include "LifecycleFixtures.h"
@@ -212,6 +213,10 @@ class OpenCloseTest : public QObject {
   void companionButton_data();
   void companionButton();
   void storedXXLZoomAtOpen();
+  // Before the close: once a close has ended the program's event loop, no
+  // modal dialog runs in this process.
+  void openOrDropTurnedAwaySaysWhy_data();
+  void openOrDropTurnedAwaySaysWhy();
   void closeStoresTheSettings();
   void launchDocuments_data();
   void launchDocuments();
@@ -267,6 +272,10 @@ void OpenCloseTest::initTestCase() {
   QVERIFY(writeFileBytes(dir_.path(), "take \xFF.wav", wholeSession));
   QCOMPARE(::mkdir(QByteArray(QFile::encodeName(dir_.path()) + "/folder \xFF").constData(), 0755), 0);
   QVERIFY(writeFileBytes(dir_.path(), "folder \xFF/take.wav", wholeSession));
+  // Links that lead to no file: round in a loop, and to nothing.
+  QCOMPARE(::symlink("loop b.wav", QFile::encodeName(d.filePath(QStringLiteral("loop a.wav"))).constData()), 0);
+  QCOMPARE(::symlink("loop a.wav", QFile::encodeName(d.filePath(QStringLiteral("loop b.wav"))).constData()), 0);
+  QCOMPARE(::symlink("nothing.wav", QFile::encodeName(d.filePath(QStringLiteral("dangling.wav"))).constData()), 0);
 }
 
 void OpenCloseTest::titleText_data() {
@@ -479,6 +488,10 @@ void OpenCloseTest::launchDocuments_data() {
   const QString noSuchFile = notOpened("missing.wav", "there is no such file.");
   const char* onlyWav = "only files whose names end in \".wav\" are opened at start.";
   QTest::newRow("missing") << QStringList{at("missing.wav")} << none << noSuchFile;
+  QTest::newRow("a link to nothing") << QStringList{at("dangling.wav")} << none
+                                     << notOpened("dangling.wav", "there is no such file.");
+  QTest::newRow("a loop of symbolic links")
+      << QStringList{at("loop a.wav")} << none << notOpened("loop a.wav", "it is a loop of symbolic links.");
   QTest::newRow("folder named .wav") << QStringList{at("folder.wav")} << none
                                      << QStringLiteral("Sorry, folder.wav is a folder, not a session file.");
   QTest::newRow("folder") << QStringList{at("takes")} << none
@@ -580,6 +593,64 @@ void OpenCloseTest::launchDocumentsTurnedAwaySayWhy() {
   QCOMPARE(run.shown.value(QStringLiteral("regions")), QStringLiteral("0"));
   QCOMPARE(run.shown.value(QStringLiteral("caption")), QStringLiteral("Waveform Display"));
   QCOMPARE(run.shown.value(QStringLiteral("focus")), QStringLiteral("1"));
+}
+
+// A file that "Open" or a drop brings and that is not opened closes the
+// session that was loaded, as closing it does; then the status line says
+// why, in the words a start uses for the same file.
+void OpenCloseTest::openOrDropTurnedAwaySaysWhy_data() {
+  QTest::addColumn<QString>("file");  // in the test's folder
+  QTest::addColumn<QString>("how");   // "Open" or "drop"
+  QTest::addColumn<QString>("status");
+  auto notOpened = [](const char* name, const char* why) {
+    return QStringLiteral("Sorry, %1 was not opened: %2").arg(QLatin1String(name), QLatin1String(why));
+  };
+  const char* tooLarge = "its data chunk declares 2 GiB or more of sample data, more than Kerfmill opens.";
+  const struct {
+    const char* row;
+    const char* file;
+    QString status;
+  } refused[] = {
+      {"0 bytes", "empty.wav", notOpened("empty.wav", "it is empty.")},
+      {"a header, data size 0", "header only.wav", notOpened("header only.wav", "it holds no sample data.")},
+      {"data size 0xFFFFFFFF", "size FFFFFFFF.wav", notOpened("size FFFFFFFF.wav", tooLarge)},
+      {"2 GiB of data, sparse", "2 GiB.wav", notOpened("2 GiB.wav", tooLarge)},
+  };
+  for (const auto& c : refused) {
+    for (const char* how : {"Open", "drop"})
+      QTest::addRow("%s, by %s", c.row, how) << QString::fromLatin1(c.file) << QString::fromLatin1(how) << c.status;
+  }
+  // The open dialog lists no such file; a drop can bring one.
+  QTest::newRow("a loop of symbolic links, dropped") << QStringLiteral("loop a.wav") << QStringLiteral("drop")
+                                                     << notOpened("loop a.wav", "it is a loop of symbolic links.");
+  QTest::newRow("a link to nothing, dropped") << QStringLiteral("dangling.wav") << QStringLiteral("drop")
+                                              << notOpened("dangling.wav", "there is no such file.");
+}
+
+void OpenCloseTest::openOrDropTurnedAwaySaysWhy() {
+  QFETCH(QString, file);
+  QFETCH(QString, how);
+  QFETCH(QString, status);
+  ScopedConfigHome config;
+  km::MainWindow w;
+  w.Event_Open();
+  w.show();
+  QVERIFY(km::test::dropFiles(&w, {wav_}));
+  QVERIFY(km::test::runUntil([&] { return w.regions.count() == km::test::kThreeTonesRegions; }));
+
+  const QString path = QDir(dir_.path()).filePath(file);
+  if (how == QLatin1String("Open")) {
+    km::test::answerFileDialogWith(path);
+    w.menuBar()->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+  } else {
+    QVERIFY(km::test::dropFiles(&w, {path}));
+    QVERIFY(km::test::runUntil([&] { return !w.session.isLoaded(); }));
+  }
+  QVERIFY(!w.session.isLoaded());
+  QCOMPARE(w.regions.count(), 0);
+  QCOMPARE(w.GroupBox1->title(), QStringLiteral("Waveform Display"));
+  QCOMPARE(w.EditField1->text(), QString());
+  QCOMPARE(w.StaticText1->text(), status);
 }
 
 void OpenCloseTest::restartKeepsXXLZoom() {

@@ -129,6 +129,8 @@ class NamingWindowTest : public QObject {
   void aFileThatCannotBeReadIsReported();
   void aNamesFileOverTheLimitIsRefused();
   void theSessionFileIsNeverSavedOver();
+  void aSaveTakesAnEarlierRefusedSaveAway_data();
+  void aSaveTakesAnEarlierRefusedSaveAway();
   void aLongFileNameIsShortenedInTheMessage();
   void editsKeepTheLineEndsAroundThem();
   void aLongLineEditsAsItStands();
@@ -523,6 +525,47 @@ void NamingWindowTest::theSessionFileIsNeverSavedOver() {
   QCOMPARE(messages.constLast(),
            QStringLiteral("Sorry, moved.wav would replace the session file. It was not written."));
   QCOMPARE(afterSave, session);
+}
+
+void NamingWindowTest::aSaveTakesAnEarlierRefusedSaveAway_data() {
+  QTest::addColumn<QString>("between");  // what the status line shows after the refusal, before the save
+  QTest::newRow("the refusal") << QString();
+  QTest::newRow("a cancelled build") << QStringLiteral("Cancelled: overview incomplete, regions found so far.");
+  QTest::newRow("a load that failed") << QStringLiteral("<load of a FIFO>");
+}
+
+// A save onto the session file is refused and says so; a save that works
+// afterwards takes that refusal from the status line, and leaves any text
+// that came after it, which is not the save's to take.
+void NamingWindowTest::aSaveTakesAnEarlierRefusedSaveAway() {
+  QFETCH(QString, between);
+  loadSession();
+  dlgSampleCD& w = openNaming();
+  w.EditField1->setText(QStringLiteral("c3 d3 e3"));
+  QStringList messages;
+  answerMessageBoxes(&messages);
+  answerFileDialog(wav_);
+  w.PushButton4->click();
+  QCOMPARE(mainWindow().StaticText1->text(),
+           QStringLiteral("Sorry, session.wav would replace the session file. It was not written."));
+
+  QString stays;
+  if (between == QLatin1String("<load of a FIFO>")) {
+    const QString pipe = QDir(dir_.path()).filePath(QStringLiteral("pipe.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString message;
+    answerMessageBox(&message);
+    answerFileDialog(pipe);
+    w.PushButton3->click();
+    QFile::remove(pipe);
+    stays = mainWindow().StaticText1->text();
+    QVERIFY2(stays.startsWith(QStringLiteral("Sorry, could not read pipe.txt")), qPrintable(stays));
+  } else if (!between.isEmpty()) {
+    mainWindow().StatusText(between.toStdString());
+    stays = between;
+  }
+  QCOMPARE(savedNamesFile(w), QByteArray("c3 d3 e3"));
+  QCOMPARE(mainWindow().StaticText1->text(), stays);
 }
 
 void NamingWindowTest::aLongFileNameIsShortenedInTheMessage() {

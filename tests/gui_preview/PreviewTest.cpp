@@ -618,6 +618,46 @@ class PreviewTest : public QObject {
     preview()->close();
   }
 
+  void exportAfterARefusal_data() {
+    QTest::addColumn<QString>("between");  // what the status line shows after the refusal, before the export
+    QTest::newRow("the refusal") << QString();
+    QTest::newRow("a cancelled build") << QStringLiteral("Cancelled: overview incomplete, regions found so far.");
+    QTest::newRow("written regions") << QStringLiteral("<Write regions>");
+  }
+
+  // An export onto the session file is refused and says so; an export that
+  // works afterwards takes that refusal from the status line, and leaves any
+  // text that came after it, which is not the export's to take.
+  void exportAfterARefusal() {
+    QFETCH(QString, between);
+    km::test::TempDir dir;
+    const std::string session = dir.write("take.wav", km::test::sessionWav(16, 1, km::test::standardNotes()));
+    LoadedWindow f;
+    QVERIFY(km::test::openPreviewOn(f, session, 0));
+    km::test::answerFileDialogWith(QString::fromStdString(session));
+    preview()->PushButton3->click();
+    QCOMPARE(f.w.StaticText1->text(),
+             QStringLiteral("Sorry, take.wav would replace the session file. It was not written."));
+    auto* box = preview()->findChild<QMessageBox*>(QStringLiteral("exportRegionFailureMessage"));
+    QVERIFY(box);
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QString stays;
+    if (between == QLatin1String("<Write regions>")) {
+      f.w.ExportCodeAllRegions();
+      stays = QStringLiteral("OK!");
+    } else if (!between.isEmpty()) {
+      f.w.StatusText(between.toStdString());
+      stays = between;
+    }
+    km::test::answerFileDialogWith(QString::fromStdString(dir.file("one.wav")));
+    preview()->PushButton3->click();
+    QVERIFY(!fileBytes(dir.file("one.wav")).isEmpty());
+    QCOMPARE(f.w.StaticText1->text(), stays);
+    preview()->close();
+  }
+
   // ---- Busy guard ----------------------------------------------------------------------
 
   // While a large session loads, "Play", "Export region", a list row and

@@ -244,7 +244,12 @@ void dlgSampleCD::PushButton4_Action(QPushButton*) {
   const NamesFileResult written =
       writeNamesFile(nativePath(dialog.selectedFiles().constFirst()), EditField1->text().toStdString(),
                      main_.workspace().session.sessionFile());
-  if (!written.ok) report(QString::fromStdString(written.error));
+  if (written.ok) {
+    main_.writeSucceeded(MainWindowPort::Write::NamesFile);
+    return;
+  }
+  main_.writeFailed(MainWindowPort::Write::NamesFile, written.error);
+  showMessage(QString::fromStdString(written.error));
 }
 
 void dlgSampleCD::PushButton5_Action(QPushButton*) {
@@ -257,6 +262,10 @@ void dlgSampleCD::PushButton6_Action(QPushButton*) {
 
 void dlgSampleCD::report(const QString& message) {
   main_.progress().StatusText(message.toStdString());
+  showMessage(message);
+}
+
+void dlgSampleCD::showMessage(const QString& message) {
   QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("namesFileMessage"));
   box.exec();

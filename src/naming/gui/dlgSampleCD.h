@@ -63,7 +63,8 @@ class dlgSampleCD : public QWidget {
   // that cannot be read is reported and the text stays as it was.
   void PushButton3_Action(QPushButton* control);
   // Saves the text, as it stands, to a chosen file ("Names.txt" proposed) in
-  // Windows-1252 without a line end added. A failure is reported.
+  // Windows-1252 without a line end added. A failure is reported; a success
+  // takes an earlier failure of the save from the status line.
   void PushButton4_Action(QPushButton* control);
   // Note names to note numbers, all or nothing.
   void PushButton5_Action(QPushButton* control);
@@ -91,8 +92,11 @@ class dlgSampleCD : public QWidget {
   // check, then the main window's overview redrawn and shown.
   void checkAndRedraw();
   void place(QWidget* control, int left, int top, int width, int height, Qt::Edges edges);
-  // Tells the user that a names file could not be read or written.
+  // Tells the user that a names file could not be read: in the status line
+  // and in a message box.
   void report(const QString& message);
+  // The message box alone, which the window waits for.
+  void showMessage(const QString& message);
 
   MainWindowPort& main_;
   AnchoredLayout layout_{QSize(kWidth, kHeight)};
