@@ -24,8 +24,12 @@ const char* const kAiffTooWide = "Sorry, only 8/16/24 bit files are supported!";
 const char* const kBitDepths = "Sorry, only 8, 16, 20 and 24 Bit files are supported!";
 const char* const kNoMemory = "Sorry, not enough memory for this session file.";
 const char* const kUnreadable = "Sorry, could not read this session file.";
-// Why a file is refused, for a caller that says so (the launch of a document):
-// each completes "Sorry, <file> was not opened: ".
+// Why a file is refused, for a caller that says so: each completes "Sorry,
+// <file> was not opened: ".
+const char* const kMissing = "there is no such file.";
+const char* const kFolder = "it is a folder, not a session file.";
+const char* const kNotReadable = "it cannot be read.";
+const char* const kNotRegular = "it is not a regular file.";
 const char* const kEmptyFile = "it is empty.";
 const char* const kNoFormat = "it has no usable format chunk (channels and bit depth).";
 const char* const kNoSamples = "it holds no sample data.";
@@ -79,10 +83,13 @@ class Reader {
   SessionReadResult run() {
     const FileRef ref(path_);
     // Only a regular file that can be read and holds at least one byte is
-    // looked at; anything else is turned away without a word (an empty file
-    // with its reason, for a caller that says it).
-    if (ref.isNull() || ref.isFolder() || !ref.isReadable() || !ref.exists() || !ref.isRegularFile())
-      return refuse(nullptr);
+    // looked at; anything else is turned away without a message, with its
+    // reason for a caller that says it.
+    if (ref.isNull()) return refuse(nullptr);
+    if (!ref.exists()) return refuse(kMissing);
+    if (ref.isFolder()) return refuse(kFolder);
+    if (!ref.isReadable()) return refuse(kNotReadable);
+    if (!ref.isRegularFile()) return refuse(kNotRegular);
     if (ref.length() < 1) return refuse(kEmptyFile);
     try {
       if (!file_.open(ref.nativePath())) return reject(kUnreadable);

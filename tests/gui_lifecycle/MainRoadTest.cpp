@@ -327,8 +327,13 @@ void MainRoadTest::refusedFileAfterALoadedOne_data() {
              "Sorry, no channels.wav was not opened: it has no usable format chunk (channels and bit depth).");
   QTest::newRow("empty.wav") << d.filePath(QStringLiteral("empty.wav"))
                              << QStringLiteral("Sorry, empty.wav was not opened: it is empty.");
-  for (const char* name : {"pipe.wav", "folder.wav", "locked.wav"})
-    QTest::newRow(name) << d.filePath(QLatin1String(name)) << QString();
+  QTest::newRow("pipe.wav") << d.filePath(QStringLiteral("pipe.wav"))
+                            << QStringLiteral("Sorry, pipe.wav was not opened: it is not a regular file.");
+  QTest::newRow("folder.wav") << d.filePath(QStringLiteral("folder.wav"))
+                              << QStringLiteral(
+                                     "Sorry, folder.wav was not opened: it is a folder, not a session file.");
+  QTest::newRow("locked.wav") << d.filePath(QStringLiteral("locked.wav"))
+                              << QStringLiteral("Sorry, locked.wav was not opened: it cannot be read.");
 }
 
 void MainRoadTest::refusedFileAfterALoadedOne() {

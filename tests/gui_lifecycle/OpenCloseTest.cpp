@@ -625,12 +625,19 @@ void OpenCloseTest::openOrDropTurnedAwaySaysWhy_data() {
                                                      << notOpened("loop a.wav", "it is a loop of symbolic links.");
   QTest::newRow("a link to nothing, dropped") << QStringLiteral("dangling.wav") << QStringLiteral("drop")
                                               << notOpened("dangling.wav", "there is no such file.");
+  QTest::newRow("a FIFO, dropped") << QStringLiteral("pipe.wav") << QStringLiteral("drop")
+                                   << notOpened("pipe.wav", "it is not a regular file.");
+  QTest::newRow("a folder, dropped") << QStringLiteral("folder.wav") << QStringLiteral("drop")
+                                     << notOpened("folder.wav", "it is a folder, not a session file.");
+  QTest::newRow("a file that cannot be read, dropped")
+      << QStringLiteral("locked.wav") << QStringLiteral("drop") << notOpened("locked.wav", "it cannot be read.");
 }
 
 void OpenCloseTest::openOrDropTurnedAwaySaysWhy() {
   QFETCH(QString, file);
   QFETCH(QString, how);
   QFETCH(QString, status);
+  if (::geteuid() == 0 && file == QLatin1String("locked.wav")) QSKIP("every file is readable for root");
   ScopedConfigHome config;
   km::MainWindow w;
   w.Event_Open();
