@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
 #include "naming/NamesList.h"
+#include "naming/Windows1252.h"
 #include "naming/gui/NamesTextArea.h"
 #include "naming/gui/dlgSampleCD.h"
 #include "session/FileTypes.h"
@@ -109,6 +113,44 @@ QByteArray fileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// The text area's lines as the window shows them: its text split at every
+// paragraph break and line separator (for texts too short to be shown in
+// pieces).
+QStringList linesShown(const dlgSampleCD& w) {
+  QTextCursor all(w.EditField1->document());
+  all.select(QTextCursor::Document);
+  QString shown = all.selectedText();
+  shown.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+  return shown.split(QChar::ParagraphSeparator);
+}
+
+// The lines of a names file as any reader takes them: CR LF, CR and LF each
+// end a line.
+QStringList linesOfFile(const QByteArray& bytes) {
+  return QString::fromStdString(km::decodeWindows1252(bytes.toStdString()))
+      .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+}
+
+// Places the text area's cursor at `position`, selecting from `anchor`.
+void select(dlgSampleCD& w, int anchor, int position) {
+  QTextCursor cursor = w.EditField1->textCursor();
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  w.EditField1->setTextCursor(cursor);
+}
+
+// Puts `mime` on the clipboard and pastes it with the paste key.
+void pasteKey(dlgSampleCD& w, QMimeData* mime) {
+  QGuiApplication::clipboard()->setMimeData(mime);
+  QTest::keySequence(w.EditField1, QKeySequence::Paste);
+}
+
+QMimeData* plainText(const QString& text) {
+  auto* mime = new QMimeData;
+  mime->setText(text);
+  return mime;
+}
+
 }  // namespace
 
 class NamingWindowTest : public QObject {
@@ -137,6 +179,12 @@ class NamingWindowTest : public QObject {
   void undoneEditsAndPastesBackKeepTheBytes();
   void namesFilesOfEveryShapeAtTheLimit_data();
   void namesFilesOfEveryShapeAtTheLimit();
+  void pastedTextKeepsItsLineEnds_data();
+  void pastedTextKeepsItsLineEnds();
+  void aCopyOffersTheTextAsHeld_data();
+  void aCopyOffersTheTextAsHeld();
+  void theTextAreaClipboardFormatIsReadWholeAndLittleEndian_data();
+  void theTextAreaClipboardFormatIsReadWholeAndLittleEndian();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
 
@@ -149,6 +197,10 @@ class NamingWindowTest : public QObject {
   void loadNamesFile(dlgSampleCD& w, const QByteArray& bytes);
   // The bytes that "Save Textfile" of `w` writes.
   QByteArray savedNamesFile(dlgSampleCD& w);
+  // Saves the text of `w`, which must give `expected`, and checks that the
+  // file holds the lines that the window showed, and that loading it shows
+  // them again with the same word count.
+  void savesWhatItShows(dlgSampleCD& w, const QByteArray& expected);
 
   km::test::ScopedConfigHome config_;
   QTemporaryDir dir_;
@@ -193,6 +245,17 @@ QByteArray NamingWindowTest::savedNamesFile(dlgSampleCD& w) {
   answerFileDialog(path, true);
   w.PushButton4->click();
   return fileBytes(path);
+}
+
+void NamingWindowTest::savesWhatItShows(dlgSampleCD& w, const QByteArray& expected) {
+  const QStringList shown = linesShown(w);
+  const QString words = w.EditField2->text();
+  const QByteArray saved = savedNamesFile(w);
+  QCOMPARE(saved, expected);
+  QCOMPARE(linesOfFile(saved), shown);
+  loadNamesFile(w, saved);
+  QCOMPARE(linesShown(w), shown);
+  QCOMPARE(w.EditField2->text(), words);
 }
 
 void NamingWindowTest::layoutAsDesigned() {
@@ -614,13 +677,13 @@ void NamingWindowTest::aLongLineEditsAsItStands() {
   placeCursor(split + 4, split - 4);
   area->copy();
   QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(split - 4, 8));
-  // Pasted: its line ends are line ends, its blanks blanks, however long;
-  // one step to undo.
+  // Pasted: its line ends are kept as they come, its blanks are blanks,
+  // however long; one step to undo.
   const QString pasted = QStringLiteral("p\r\nq ") + line;
   QGuiApplication::clipboard()->setText(pasted);
   placeCursor(0);
   area->paste();
-  QCOMPARE(area->text(), QStringLiteral("p\nq ") + line + text);
+  QCOMPARE(area->text(), pasted + text);
   QCOMPARE(mainWindow().Regionwithnames, 6000);
   area->undo();
   QCOMPARE(area->text(), text);
@@ -776,6 +839,108 @@ void NamingWindowTest::namesFilesOfEveryShapeAtTheLimit() {
   QCOMPARE(savedNamesFile(w), numbers);
   w.PushButton6->click();
   QCOMPARE(savedNamesFile(w), names);
+}
+
+void NamingWindowTest::pastedTextKeepsItsLineEnds_data() {
+  QTest::addColumn<QByteArray>("loaded");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("pasted");  // from another program: plain text only
+  QTest::addColumn<QByteArray>("saved");
+  QTest::newRow("CR LF, CR and LF into an empty text")
+      << QByteArray() << 0 << QStringLiteral("X1\r\nX2\rX3\nX4") << QByteArray("X1\r\nX2\rX3\nX4");
+  QTest::newRow("into a line") << QByteArray("c3 d3") << 3 << QStringLiteral("X1\r\nX2\rX3 ")
+                               << QByteArray("c3 X1\r\nX2\rX3 d3");
+  QTest::newRow("empty lines of each line end")
+      << QByteArray("c3") << 2 << QStringLiteral("\r\n\r\n\r\r\n\n") << QByteArray("c3\r\n\r\n\r\r\n\n");
+  QTest::newRow("a no-break space") << QByteArray() << 0 << QStringLiteral("c3\u00A0d3")
+                                    << QByteArray(
+                                           "c3\xA0"
+                                           "d3");
+}
+
+void NamingWindowTest::pastedTextKeepsItsLineEnds() {
+  QFETCH(QByteArray, loaded);
+  QFETCH(int, position);
+  QFETCH(QString, pasted);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, loaded);
+  select(w, position, position);
+  pasteKey(w, plainText(pasted));
+  savesWhatItShows(w, saved);
+}
+
+void NamingWindowTest::aCopyOffersTheTextAsHeld_data() {
+  QTest::addColumn<QByteArray>("loaded");
+  QTest::addColumn<int>("anchor");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("copied");
+  // Shown as a, CR LF, b, CR, c, LF, d, no-break space, e: nine places.
+  const QByteArray mixed(
+      "a\r\nb\rc\nd\xA0"
+      "e");
+  QTest::newRow("all, every kind of line end and a no-break space")
+      << mixed << 0 << 9 << QStringLiteral("a\r\nb\rc\nd\u00A0e");
+  QTest::newRow("from a CR LF into the line after a CR") << mixed << 1 << 5 << QStringLiteral("\r\nb\rc");
+  // Shown in pieces of 2048 letters; the break between them stands for nothing.
+  QTest::newRow("across the shown break of a long word")
+      << QByteArray(5000, 'a') << 2040 << 2060 << QString(19, QLatin1Char('a'));
+}
+
+void NamingWindowTest::aCopyOffersTheTextAsHeld() {
+  QFETCH(QByteArray, loaded);
+  QFETCH(int, anchor);
+  QFETCH(int, position);
+  QFETCH(QString, copied);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, loaded);
+  select(w, anchor, position);
+  QTest::keySequence(w.EditField1, QKeySequence::Copy);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(mime);
+  QCOMPARE(mime->text(), copied);
+  QCOMPARE(mime->data(QStringLiteral("text/plain")), copied.toUtf8());
+  // The text area's own format: the same characters, UTF-16 little-endian.
+  QByteArray utf16le;
+  for (const QChar c : copied)
+    utf16le.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+  QCOMPARE(mime->data(QStringLiteral("application/x-kerfmill-names-text")), utf16le);
+
+  // Pasted back as plain text alone, as another program gives it, the copy
+  // saves as those characters.
+  const QString plain = mime->text();
+  w.EditField1->setText(QString());
+  pasteKey(w, plainText(plain));
+  savesWhatItShows(w, QByteArray::fromStdString(km::encodeWindows1252(copied.toStdString())));
+}
+
+void NamingWindowTest::theTextAreaClipboardFormatIsReadWholeAndLittleEndian_data() {
+  QTest::addColumn<QByteArray>("exact");  // the text area's own format, placed at an odd address
+  QTest::addColumn<QString>("plain");     // plain text beside it, if any
+  QTest::addColumn<QByteArray>("saved");  // after the paste between "c3" and " d3"
+  QTest::newRow("a and euro, little-endian") << QByteArray("a\0\xAC\x20", 4) << QString() << QByteArray("c3a\x80 d3");
+  QTest::newRow("a CR LF, little-endian")
+      << QByteArray("\r\0\n\0", 4) << QStringLiteral("plain") << QByteArray("c3\r\n d3");
+  QTest::newRow("an odd number of bytes, plain text beside")
+      << QByteArray("x\0y\0z", 5) << QStringLiteral("plain") << QByteArray("c3plain d3");
+  QTest::newRow("an odd number of bytes alone") << QByteArray("x\0y\0z", 5) << QString() << QByteArray("c3 d3");
+}
+
+void NamingWindowTest::theTextAreaClipboardFormatIsReadWholeAndLittleEndian() {
+  QFETCH(QByteArray, exact);
+  QFETCH(QString, plain);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, "c3 d3");
+  select(w, 2, 2);
+  alignas(8) static char buffer[16];
+  QVERIFY(exact.size() < 16);
+  std::memcpy(buffer + 1, exact.constData(), exact.size());
+  auto* mime = new QMimeData;
+  mime->setData(QStringLiteral("application/x-kerfmill-names-text"), QByteArray::fromRawData(buffer + 1, exact.size()));
+  if (!plain.isNull()) mime->setText(plain);
+  pasteKey(w, mime);
+  savesWhatItShows(w, saved);
 }
 
 void NamingWindowTest::reopeningShowsTheNamesList() {

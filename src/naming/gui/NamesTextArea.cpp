@@ -5,8 +5,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtEndian>
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace km {
@@ -22,9 +22,9 @@ constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 1;
 // its default ("\n", or a blank for a soft break).
 constexpr int kHeldBreakProperty = QTextFormat::UserProperty + 2;
 
-// The clipboard format of a copy's exact characters (UTF-16 in this
-// machine's byte order), which a paste into a text area takes in place of the
-// plain text.
+// The clipboard format of a copy's exact characters (UTF-16, little-endian,
+// two bytes a code unit), which a paste into a text area takes in place of
+// the plain text.
 QString heldTextFormat() { return QStringLiteral("application/x-kerfmill-names-text"); }
 
 bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator; }
@@ -137,9 +137,9 @@ qsizetype appendLine(ShownForm& form, QStringView line, const QTextCharFormat& f
   return line.size();
 }
 
-// With `keepLineEnds` each line end keeps its characters; otherwise every one
-// becomes "\n".
-ShownForm shownForm(const QString& held, bool keepLineEnds) {
+// Each line end keeps its characters: "\r\n" is one line end, as a load
+// reads it.
+ShownForm shownForm(const QString& held) {
   ShownForm form;
   form.shown.reserve(held.size() + held.size() / (NamesTextArea::kLongParagraph / 2));
   const QStringView text(held);
@@ -156,12 +156,12 @@ ShownForm shownForm(const QString& held, bool keepLineEnds) {
       // A new paragraph once this one is half long, or where the line would
       // make it too long.
       const bool newParagraph = paragraph >= step || paragraph + 1 + line.size() > NamesTextArea::kLongParagraph;
-      form.appendBreak(newParagraph ? QChar(QLatin1Char('\n')) : QChar(QChar::LineSeparator),
-                       keepLineEnds ? before.size() : 1, beforeFormat);
+      form.appendBreak(newParagraph ? QChar(QLatin1Char('\n')) : QChar(QChar::LineSeparator), before.size(),
+                       beforeFormat);
       paragraph = newParagraph ? 0 : paragraph + 1;
     }
     // The last line takes the format before it, so that it adds no run.
-    const QTextCharFormat format = !after.isNull()     ? lineEndFormat(keepLineEnds ? after : u"\n")
+    const QTextCharFormat format = !after.isNull()     ? lineEndFormat(after)
                                    : form.runs.empty() ? QTextCharFormat()
                                                        : form.runs.back().second;
     if (paragraph == 0) paragraph = appendLine(form, line, format);
@@ -176,23 +176,6 @@ ShownForm shownForm(const QString& held, bool keepLineEnds) {
   }
 }
 
-// The text `held` as the editor's own copy gives it: each line end "\n",
-// each no-break space a blank.
-QString plainOfHeld(const QString& held) {
-  QString plain;
-  plain.reserve(held.size());
-  for (qsizetype i = 0; i < held.size();) {
-    if (isLineEnd(held[i])) {
-      plain.append(QLatin1Char('\n'));
-      i += lineEndLength(held, i);
-    } else {
-      plain.append(held[i] == QChar::Nbsp ? QChar(QLatin1Char(' ')) : held[i]);
-      ++i;
-    }
-  }
-  return plain;
-}
-
 }  // namespace
 
 NamesTextArea::NamesTextArea(QWidget* parent) : QPlainTextEdit(parent) {
@@ -203,7 +186,7 @@ NamesTextArea::NamesTextArea(QWidget* parent) : QPlainTextEdit(parent) {
 
 void NamesTextArea::setText(const QString& text) {
   if (text != text_ || shownLength_ != document()->characterCount() - 1) {
-    const ShownForm form = shownForm(text, true);
+    const ShownForm form = shownForm(text);
     settingText_ = true;
     setPlainText(form.shown);
     // Formatting the text is part of setting it, not an edit to undo. The
@@ -316,41 +299,34 @@ QMimeData* NamesTextArea::createMimeDataFromSelection() const {
   const qsizetype heldStart = heldIndex(start);
   const QString held = text_.mid(heldStart, heldIndex(end) - heldStart);
   auto* copied = new QMimeData;
-  // For other programs the text as the editor's own copy gives it, where a
-  // soft break copies what it stands for.
-  const QTextBlock first = document()->findBlock(static_cast<int>(start));
-  const QTextBlock last = document()->findBlock(static_cast<int>(end));
-  bool soft = false;
-  for (QTextBlock b = first.next(); !soft && b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
-    soft = b.position() <= end && b.charFormat().boolProperty(kSoftBreakProperty);
-  if (soft) {
-    copied->setText(plainOfHeld(held));
-  } else {
-    const std::unique_ptr<QMimeData> editors(QPlainTextEdit::createMimeDataFromSelection());
-    copied->setText(editors->text());
-  }
-  // For a text area the exact characters.
-  copied->setData(heldTextFormat(), QByteArray(reinterpret_cast<const char*>(held.utf16()), held.size() * 2));
+  // Other programs get the text as held too: its own line ends, its no-break
+  // spaces, each soft break as what it stands for.
+  copied->setText(held);
+  QByteArray exact(held.size() * 2, Qt::Uninitialized);
+  qToLittleEndian<char16_t>(held.utf16(), held.size(), exact.data());
+  copied->setData(heldTextFormat(), exact);
   return copied;
 }
 
 void NamesTextArea::insertFromMimeData(const QMimeData* source) {
   if (!source) return;
-  // A copy from a text area is inserted with its exact characters. Plain text
-  // is inserted as the document would show it as a whole text, with each of
-  // its line ends a "\n". Either way long lines are split, no inserted break
-  // is marked as the break of the paragraph it lands in, and the paste is one
-  // step to undo.
-  const bool exact = source->hasFormat(heldTextFormat());
-  if (!exact && !source->hasText()) return;
+  // A copy from a text area is inserted with its exact characters, any other
+  // text as it comes, line ends included. Either way the document shows it
+  // as it shows a whole text, long lines split, no inserted break is marked
+  // as the break of the paragraph it lands in, and the paste is one step to
+  // undo. Exact characters of an odd number of bytes are no copy of ours:
+  // then the plain text is taken, if any.
   QString text;
-  if (exact) {
-    const QByteArray bytes = source->data(heldTextFormat());
-    text = QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
-  } else {
+  const QByteArray exact = source->hasFormat(heldTextFormat()) ? source->data(heldTextFormat()) : QByteArray();
+  if (!exact.isEmpty() && exact.size() % 2 == 0) {
+    text.resize(exact.size() / 2);
+    qFromLittleEndian<char16_t>(exact.constData(), text.size(), text.data());
+  } else if (source->hasText()) {
     text = source->text();
+  } else {
+    return;
   }
-  const ShownForm form = shownForm(text, exact);
+  const ShownForm form = shownForm(text);
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
   qsizetype runStart = 0;

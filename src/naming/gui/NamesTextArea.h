@@ -23,9 +23,9 @@
 // "\r"); a line separator of the text itself says that it stands for itself.
 // A character's format goes where the character goes, and the document's undo
 // and redo bring a break back with it, so the document holds the whole text.
-// A copy carries the exact characters too, for a paste into a text area. So
-// an edit undone, or text cut and pasted back, gives the same characters
-// again.
+// A copy carries the exact characters, for other programs as plain text and
+// for a text area in a format of its own. So an edit undone, or text cut and
+// pasted back, gives the same characters again.
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -69,9 +69,9 @@ class NamesTextArea : public QPlainTextEdit {
   // Where document position `shown` lies in text_.
   qsizetype heldIndex(qsizetype shown) const;
   // The document's characters [from, from + count) as held text, each
-  // paragraph break and line separator as the characters it stands for. The document positions
-  // of the breaks that stand for two characters go to `wide`, those of the
-  // breaks that stand for none to `empty`.
+  // paragraph break and line separator as the characters it stands for. The
+  // document positions of the breaks that stand for two characters go to
+  // `wide`, those of the breaks that stand for none to `empty`.
   QString heldOfShown(qsizetype from, qsizetype count, std::vector<qsizetype>& wide,
                       std::vector<qsizetype>& empty) const;
 
