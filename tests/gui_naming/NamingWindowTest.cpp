@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -179,6 +180,8 @@ class NamingWindowTest : public QObject {
   void undoneEditsAndPastesBackKeepTheBytes();
   void namesFilesOfEveryShapeAtTheLimit_data();
   void namesFilesOfEveryShapeAtTheLimit();
+  void aCharacterTheFileCannotHoldComesInAsItsQuestionMark_data();
+  void aCharacterTheFileCannotHoldComesInAsItsQuestionMark();
   void pastedTextKeepsItsLineEnds_data();
   void pastedTextKeepsItsLineEnds();
   void aCopyOffersTheTextAsHeld_data();
@@ -839,6 +842,48 @@ void NamingWindowTest::namesFilesOfEveryShapeAtTheLimit() {
   QCOMPARE(savedNamesFile(w), numbers);
   w.PushButton6->click();
   QCOMPARE(savedNamesFile(w), names);
+}
+
+void NamingWindowTest::aCharacterTheFileCannotHoldComesInAsItsQuestionMark_data() {
+  QTest::addColumn<QString>("how");  // "pasted", "typed" or "committed" by an input method
+  QTest::addColumn<QString>("inserted");
+  QTest::addColumn<QByteArray>("saved");  // after "inserted" came in between "c3" and " d3"
+  const QString pasted = QStringLiteral("pasted"), typed = QStringLiteral("typed"),
+                committed = QStringLiteral("committed");
+  QTest::newRow("a line separator pasted") << pasted << QStringLiteral("\u2028") << QByteArray("c3? d3");
+  QTest::newRow("a paragraph separator pasted") << pasted << QStringLiteral("\u2029") << QByteArray("c3? d3");
+  // The editor takes these two for the marks of its own frames.
+  QTest::newRow("U+FDD0 and U+FDD1 pasted") << pasted << QStringLiteral("\uFDD0\uFDD1") << QByteArray("c3?? d3");
+  QTest::newRow("two CJK characters pasted") << pasted << QStringLiteral("\u65E5\u672C") << QByteArray("c3?? d3");
+  QTest::newRow("a character beyond U+FFFF pasted") << pasted << QStringLiteral("\U0001F3B5") << QByteArray("c3? d3");
+  QTest::newRow("a lone surrogate pasted") << pasted << QString(QChar(0xDC00)) << QByteArray("c3? d3");
+  QTest::newRow("euro, ellipsis and the undefined 81 pasted")
+      << pasted << QStringLiteral("\u20AC\u2026\u0081") << QByteArray("c3\x80\x85\x81 d3");
+  QTest::newRow("o double acute typed") << typed << QStringLiteral("\u0151") << QByteArray("c3? d3");
+  QTest::newRow("euro typed") << typed << QStringLiteral("\u20AC") << QByteArray("c3\x80 d3");
+  QTest::newRow("omega and a line separator committed")
+      << committed << QStringLiteral("\u03A9\u2028") << QByteArray("c3?? d3");
+}
+
+void NamingWindowTest::aCharacterTheFileCannotHoldComesInAsItsQuestionMark() {
+  QFETCH(QString, how);
+  QFETCH(QString, inserted);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, "c3 d3");
+  select(w, 2, 2);
+  if (how == QLatin1String("pasted")) {
+    pasteKey(w, plainText(inserted));
+  } else if (how == QLatin1String("typed")) {
+    // One key, as a keyboard with the letter on it sends it.
+    const auto key = static_cast<Qt::Key>(inserted.at(0).toUpper().unicode());
+    QTest::sendKeyEvent(QTest::Click, w.EditField1, key, inserted, Qt::NoModifier);
+  } else {
+    QInputMethodEvent commit;
+    commit.setCommitString(inserted);
+    QApplication::sendEvent(w.EditField1, &commit);
+  }
+  savesWhatItShows(w, saved);
 }
 
 void NamingWindowTest::pastedTextKeepsItsLineEnds_data() {

@@ -1,5 +1,6 @@
 #include "naming/gui/NamesTextArea.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -8,6 +9,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <utility>
+
+#include "naming/Windows1252.h"
 
 namespace km {
 
@@ -27,7 +30,45 @@ constexpr int kHeldBreakProperty = QTextFormat::UserProperty + 2;
 // the plain text.
 QString heldTextFormat() { return QStringLiteral("application/x-kerfmill-names-text"); }
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator; }
+bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+// `text` with each character that Windows-1252 cannot hold (a surrogate pair
+// is one character, a lone surrogate one too) as the "?" that a save writes
+// for it. Such characters include U+2028 and U+2029, which the document
+// would show as line breaks, and U+FDD0 and U+FDD1, which it takes for the
+// marks of its own frames and turns into paragraph breaks.
+QString fittedToFile(QString text) {
+  // Most texts hold nothing but ASCII and Latin-1 letters: those are passed
+  // over in blocks, without a branch per character (and in 16-bit arithmetic
+  // that the compiler does many characters at a time).
+  const auto outside = [](char16_t c) -> char16_t {
+    return (c >= 0x80) & (static_cast<char16_t>(c - 0xA0) > 0x5F);  // neither ASCII nor A0-FF
+  };
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  for (constexpr qsizetype kBlock = 64; i + kBlock <= size; i += kBlock) {
+    char16_t any = 0;
+    for (qsizetype k = 0; k < kBlock; ++k) any |= outside(units[i + k]);
+    if (any) break;
+  }
+  while (i < size && !outside(units[i])) ++i;
+  if (i == size) return text;
+
+  QString fitted;
+  fitted.reserve(size);
+  fitted.append(QStringView(text).left(i));
+  for (; i < size; ++i) {
+    const QChar c = text[i];
+    if (!outside(c.unicode()) || inWindows1252(c.unicode())) {
+      fitted.append(c);
+      continue;
+    }
+    if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) ++i;
+    fitted.append(QLatin1Char('?'));
+  }
+  return fitted;
+}
 
 // Length of the line end that starts at `at`: 2 for "\r\n", else 1.
 qsizetype lineEndLength(QStringView text, qsizetype at) {
@@ -67,10 +108,9 @@ QTextCharFormat heldAs(const QString& characters) {
 // The character format of a line and of the line end `lineEnd` after it.
 QTextCharFormat lineEndFormat(QStringView lineEnd) {
   static const QTextCharFormat lf, crlf = heldAs(QStringLiteral("\r\n")), cr = heldAs(QStringLiteral("\r"));
-  if (lineEnd == u"\n") return lf;
   if (lineEnd == u"\r\n") return crlf;
   if (lineEnd == u"\r") return cr;
-  return heldAs(lineEnd.toString());
+  return lf;
 }
 
 // A held text as the document shows it. Each line end is a line separator
@@ -85,15 +125,8 @@ struct ShownForm {
   std::vector<qsizetype> wide;                              // positions of the breaks that stand for two characters
   std::vector<qsizetype> empty;                             // positions of the breaks that stand for none
 
-  // Appends `text`, which holds no line end, in `format`. A line separator in
-  // it stands for itself.
+  // Appends `text`, which holds no line end, in `format`.
   void append(QStringView text, const QTextCharFormat& format) {
-    static const QTextCharFormat itself = heldAs(QString(QChar::LineSeparator));
-    for (qsizetype at; (at = text.indexOf(QChar::LineSeparator)) >= 0; text = text.mid(at + 1)) {
-      append(text.left(at), format);
-      shown.append(QChar::LineSeparator);
-      paint(itself);
-    }
     shown.append(text);
     paint(format);
   }
@@ -137,8 +170,8 @@ qsizetype appendLine(ShownForm& form, QStringView line, const QTextCharFormat& f
   return line.size();
 }
 
-// Each line end keeps its characters: "\r\n" is one line end, as a load
-// reads it.
+// Each line end is read as a load reads it: "\r\n" is one line end, and so
+// is each other "\r" and "\n".
 ShownForm shownForm(const QString& held) {
   ShownForm form;
   form.shown.reserve(held.size() + held.size() / (NamesTextArea::kLongParagraph / 2));
@@ -184,7 +217,8 @@ NamesTextArea::NamesTextArea(QWidget* parent) : QPlainTextEdit(parent) {
   });
 }
 
-void NamesTextArea::setText(const QString& text) {
+void NamesTextArea::setText(const QString& given) {
+  const QString text = fittedToFile(given);
   if (text != text_ || shownLength_ != document()->characterCount() - 1) {
     const ShownForm form = shownForm(text);
     settingText_ = true;
@@ -311,11 +345,12 @@ QMimeData* NamesTextArea::createMimeDataFromSelection() const {
 void NamesTextArea::insertFromMimeData(const QMimeData* source) {
   if (!source) return;
   // A copy from a text area is inserted with its exact characters, any other
-  // text as it comes, line ends included. Either way the document shows it
-  // as it shows a whole text, long lines split, no inserted break is marked
-  // as the break of the paragraph it lands in, and the paste is one step to
-  // undo. Exact characters of an odd number of bytes are no copy of ours:
-  // then the plain text is taken, if any.
+  // text as it comes, line ends included; in either, each character that the
+  // file cannot hold comes in as "?". Either way the document shows it as it
+  // shows a whole text, long lines split, no inserted break is marked as the
+  // break of the paragraph it lands in, and the paste is one step to undo.
+  // Exact characters of an odd number of bytes are no copy of ours: then the
+  // plain text is taken, if any.
   QString text;
   const QByteArray exact = source->hasFormat(heldTextFormat()) ? source->data(heldTextFormat()) : QByteArray();
   if (!exact.isEmpty() && exact.size() % 2 == 0) {
@@ -326,7 +361,7 @@ void NamesTextArea::insertFromMimeData(const QMimeData* source) {
   } else {
     return;
   }
-  const ShownForm form = shownForm(text);
+  const ShownForm form = shownForm(fittedToFile(std::move(text)));
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
   qsizetype runStart = 0;
@@ -352,7 +387,30 @@ void NamesTextArea::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  QPlainTextEdit::keyPressEvent(event);
+  // A character that the file cannot hold is typed as the "?" it would be
+  // saved as.
+  const QString typed = fittedToFile(event->text());
+  if (typed == event->text()) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  QKeyEvent fitted(event->type(), event->key(), event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
+                   event->nativeModifiers(), typed, event->isAutoRepeat(), static_cast<quint16>(event->count()),
+                   event->device());
+  QPlainTextEdit::keyPressEvent(&fitted);
+  event->setAccepted(fitted.isAccepted());
+}
+
+void NamesTextArea::inputMethodEvent(QInputMethodEvent* event) {
+  const QString committed = fittedToFile(event->commitString());
+  if (committed == event->commitString()) {
+    QPlainTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent fitted(event->preeditString(), event->attributes());
+  fitted.setCommitString(committed, event->replacementStart(), event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&fitted);
+  event->setAccepted(fitted.isAccepted());
 }
 
 }  // namespace km

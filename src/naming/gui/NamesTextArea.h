@@ -20,18 +20,22 @@
 //
 // Each break that stands for something other than "\n" says so in its own
 // character format: a soft break, and a line end of other characters ("\r\n",
-// "\r"); a line separator of the text itself says that it stands for itself.
-// A character's format goes where the character goes, and the document's undo
-// and redo bring a break back with it, so the document holds the whole text.
-// A copy carries the exact characters, for other programs as plain text and
-// for a text area in a format of its own. So an edit undone, or text cut and
-// pasted back, gives the same characters again.
+// "\r"). A character's format goes where the character goes, and the
+// document's undo and redo bring a break back with it, so the document holds
+// the whole text. A copy carries the exact characters, for other programs as
+// plain text and for a text area in a format of its own. So an edit undone, or
+// text cut and pasted back, gives the same characters again.
+//
+// Every character that Windows-1252 cannot hold comes in, set, typed or
+// pasted, as the "?" that a save would write for it, so the document never
+// shows what the file will not hold.
 
 #include <QPlainTextEdit>
 #include <QString>
 #include <functional>
 #include <vector>
 
+class QInputMethodEvent;
 class QMimeData;
 
 namespace km {
@@ -44,8 +48,9 @@ class NamesTextArea : public QPlainTextEdit {
 
   // The whole text, exactly as held.
   QString text() const { return text_; }
-  // Replaces the whole text; textChange follows, as it does for an edit, also
-  // when the text stays the same. The cursor goes to the end.
+  // Replaces the whole text, each character that Windows-1252 cannot hold as
+  // "?"; textChange follows, as it does for an edit, also when the text stays
+  // the same. The cursor goes to the end.
   void setText(const QString& text);
 
   // Raised after every change of the text, typed, pasted or set by code.
@@ -59,6 +64,7 @@ class NamesTextArea : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   void insertFromMimeData(const QMimeData* source) override;
 
