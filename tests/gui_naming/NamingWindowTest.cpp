@@ -175,11 +175,14 @@ class NamingWindowTest : public QObject {
   void aLongFileNameIsShortenedInTheMessage();
   void editsKeepTheLineEndsAroundThem();
   void aLongLineEditsAsItStands();
+  void manyEditsKeepTheTextInStepWithTheEditor_data();
   void manyEditsKeepTheTextInStepWithTheEditor();
   void undoneEditsAndPastesBackKeepTheBytes_data();
   void undoneEditsAndPastesBackKeepTheBytes();
   void namesFilesOfEveryShapeAtTheLimit_data();
   void namesFilesOfEveryShapeAtTheLimit();
+  void aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake_data();
+  void aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake();
   void aCharacterTheFileCannotHoldComesInAsItsQuestionMark_data();
   void aCharacterTheFileCannotHoldComesInAsItsQuestionMark();
   void pastedTextKeepsItsLineEnds_data();
@@ -699,23 +702,43 @@ void NamingWindowTest::aLongLineEditsAsItStands() {
   QCOMPARE(mainWindow().SampleCDNames, text.toStdString());
 }
 
+void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor_data() {
+  // Edits, pastes of pieces of the text and undos chosen by a fixed seed;
+  // the longest selection and paste fit the text's lines.
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("steps");
+  QTest::addColumn<int>("longestSelection");
+  QTest::addColumn<int>("longestPaste");
+  QString longLines, shortLines;
+  for (int i = 0; i < 2500; ++i)
+    longLines += QStringLiteral("n%1").arg(i) + (i % 700 == 699   ? QStringLiteral("\r\n")
+                                                 : i % 900 == 899 ? QStringLiteral("\n")
+                                                                  : QStringLiteral(" "));
+  // Words of their own lines between lone CRs and LFs: an edit of one or two
+  // letters brings a CR before an LF.
+  for (int i = 0; i < 2500; ++i)
+    shortLines += QStringLiteral("n%1").arg(i) + (i % 2 == 0   ? QStringLiteral("\r")
+                                                  : i % 3 == 1 ? QStringLiteral("\n")
+                                                               : QStringLiteral(" "));
+  QTest::newRow("long lines, CR LF and LF") << longLines << 400 << 9000 << 6000;
+  QTest::newRow("short lines, lone CRs and LFs") << shortLines << 1500 << 4 << 8;
+}
+
 void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
+  QFETCH(QString, text);
+  QFETCH(int, steps);
+  QFETCH(int, longestSelection);
+  QFETCH(int, longestPaste);
   dlgSampleCD& w = openNaming();
   km::NamesTextArea* area = w.EditField1;
-  // Long lines with CR LF and LF line ends; edits, pastes and undos chosen
-  // by a fixed seed.
-  QString text;
-  for (int i = 0; i < 2500; ++i)
-    text += QStringLiteral("n%1").arg(i) + (i % 700 == 699   ? QStringLiteral("\r\n")
-                                            : i % 900 == 899 ? QStringLiteral("\n")
-                                                             : QStringLiteral(" "));
   area->setText(text);
   // What the editor shows, every break read as held: a paragraph break marked
   // as a blank (in its character format) is a blank, any other paragraph
-  // break and every line separator a line end.
+  // break and every line separator a line end, as a load reads CR LF, CR and
+  // LF.
   auto inStep = [&] {
     QString held = area->text();
-    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QTextCursor all(area->document());
     all.select(QTextCursor::Document);
     QString shown = all.selectedText();
@@ -729,12 +752,13 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
   };
   QVERIFY(inStep());
   QRandomGenerator random(20261226);
-  for (int step = 0; step < 400; ++step) {
+  for (int step = 0; step < steps; ++step) {
     const int length = area->document()->characterCount() - 1;
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(random.bounded(length + 1));
     if (random.bounded(4) == 0)
-      cursor.setPosition(std::min(length, cursor.position() + random.bounded(9000)), QTextCursor::KeepAnchor);
+      cursor.setPosition(std::min(length, cursor.position() + random.bounded(longestSelection)),
+                         QTextCursor::KeepAnchor);
     area->setTextCursor(cursor);
     switch (random.bounded(7)) {
       case 0: QTest::keyClicks(area, QStringLiteral("x")); break;
@@ -742,7 +766,7 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
       case 2: QTest::keyClick(area, Qt::Key_Backspace); break;
       case 3: QTest::keyClick(area, Qt::Key_Delete); break;
       case 4:
-        QGuiApplication::clipboard()->setText(text.mid(random.bounded(text.size()), random.bounded(6000)));
+        QGuiApplication::clipboard()->setText(text.mid(random.bounded(text.size()), random.bounded(longestPaste)));
         area->paste();
         break;
       case 5: area->undo(); break;
@@ -842,6 +866,69 @@ void NamingWindowTest::namesFilesOfEveryShapeAtTheLimit() {
   QCOMPARE(savedNamesFile(w), numbers);
   w.PushButton6->click();
   QCOMPARE(savedNamesFile(w), names);
+}
+
+void NamingWindowTest::aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake_data() {
+  QTest::addColumn<QByteArray>("loaded");
+  QTest::addColumn<int>("anchor");  // the selection the keys start from, in the editor's places
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("clipboard");  // plain text for the paste key, if any
+  QTest::addColumn<QList<QKeySequence>>("keys");
+  QTest::addColumn<QByteArray>("saved");
+  const QKeySequence backspace(Qt::Key_Backspace), del(Qt::Key_Delete), undo(QKeySequence::Undo),
+      redo(QKeySequence::Redo), cut(QKeySequence::Cut), paste(QKeySequence::Paste), left(Qt::Key_Left),
+      right(Qt::Key_Right), wordBefore(QKeySequence::SelectPreviousWord), wordAfter(QKeySequence::SelectNextWord);
+  const QByteArray three("c3\rd3\ne3");  // "d3" at places 3 and 4, between a CR and an LF
+
+  QTest::newRow("the line between deleted") << three << 3 << 5 << QString() << QList{del} << QByteArray("c3\r\ne3");
+  QTest::newRow("the line between cut") << three << 3 << 5 << QString() << QList{cut} << QByteArray("c3\r\ne3");
+  QTest::newRow("the line between backspaced")
+      << three << 5 << 5 << QString() << QList{backspace, backspace} << QByteArray("c3\r\ne3");
+  QTest::newRow("deleted, undone") << three << 3 << 5 << QString() << QList{del, undo} << three;
+  // Qt records a lone Backspace or Delete as a step that no later change
+  // joins; undone, the last key comes back with the line end it made.
+  QTest::newRow("backspaced, undone") << three << 5 << 5 << QString() << QList{backspace, backspace, undo}
+                                      << QByteArray("c3\rd\ne3");
+  QTest::newRow("backspaced, undone, redone")
+      << three << 5 << 5 << QString() << QList{backspace, backspace, undo, redo} << QByteArray("c3\r\ne3");
+  QTest::newRow("Delete twice, undone") << three << 3 << 3 << QString() << QList{del, del, undo}
+                                        << QByteArray("c3\r3\ne3");
+  QTest::newRow("deleted, undone, redone")
+      << three << 3 << 5 << QString() << QList{del, undo, redo} << QByteArray("c3\r\ne3");
+  QTest::newRow("an empty line pasted after a CR")
+      << QByteArray("c3\rd3") << 3 << 3 << QStringLiteral("\n") << QList{paste} << QByteArray("c3\r\nd3");
+  QTest::newRow("pasted, undone") << QByteArray("c3\rd3") << 3 << 3 << QStringLiteral("\n") << QList{paste, undo}
+                                  << QByteArray("c3\rd3");
+  QTest::newRow("the line between replaced by an empty line")
+      << three << 3 << 5 << QStringLiteral("\n") << QList{paste} << QByteArray("c3\r\n\ne3");
+  QTest::newRow("a line ending in a CR pasted before an LF")
+      << QByteArray("c3\ne3") << 2 << 2 << QStringLiteral("x\r") << QList{paste} << QByteArray("c3x\r\ne3");
+
+  // A word too long for one paragraph between a CR and an LF: shown as
+  // "c3", the CR, 2048 letters, a break that stands for nothing, 2952
+  // letters, the LF. Deleted in two pieces, the break between them is left.
+  const QByteArray longWord = "c3\r" + QByteArray(5000, 'a') + "\nd3";
+  const int shownBreak = 3 + static_cast<int>(km::NamesTextArea::kLongParagraph / 2);
+  QTest::newRow("a long word between, deleted before its shown break, then after")
+      << longWord << 3 << shownBreak << QString() << QList{del, right, wordAfter, del} << QByteArray("c3\r\nd3");
+  QTest::newRow("a long word between, deleted after its shown break, then before")
+      << longWord << shownBreak + 1 << shownBreak + 1 + 2952 << QString() << QList{del, left, wordBefore, del}
+      << QByteArray("c3\r\nd3");
+}
+
+void NamingWindowTest::aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake() {
+  QFETCH(QByteArray, loaded);
+  QFETCH(int, anchor);
+  QFETCH(int, position);
+  QFETCH(QString, clipboard);
+  QFETCH(QList<QKeySequence>, keys);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, loaded);
+  select(w, anchor, position);
+  if (!clipboard.isNull()) QGuiApplication::clipboard()->setText(clipboard);
+  for (const QKeySequence& key : keys) QTest::keySequence(w.EditField1, key);
+  savesWhatItShows(w, saved);
 }
 
 void NamingWindowTest::aCharacterTheFileCannotHoldComesInAsItsQuestionMark_data() {

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QtEndian>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "naming/Windows1252.h"
@@ -215,6 +216,11 @@ NamesTextArea::NamesTextArea(QWidget* parent) : QPlainTextEdit(parent) {
   connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
     if (!settingText_) documentChanged(position, removed, added);
   });
+  // Emitted once an edit is complete, with its step to undo recorded, so that
+  // the document may change again here and the change join that step.
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    if (!settingText_ && !joins_.empty()) joinLineEnds();
+  });
 }
 
 void NamesTextArea::setText(const QString& given) {
@@ -243,6 +249,7 @@ void NamesTextArea::setText(const QString& given) {
     text_ = text;
     wide_ = form.wide;
     empty_ = form.empty;
+    joins_.clear();
     shownLength_ = form.shown.size();
     moveCursor(QTextCursor::End);
   }
@@ -254,8 +261,13 @@ qsizetype NamesTextArea::heldIndex(qsizetype shown) const {
          (std::lower_bound(empty_.begin(), empty_.end(), shown) - empty_.begin());
 }
 
-QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count, std::vector<qsizetype>& wide,
-                                   std::vector<qsizetype>& empty) const {
+qsizetype NamesTextArea::nextShown(qsizetype shown) const {
+  while (std::binary_search(empty_.begin(), empty_.end(), shown)) ++shown;
+  return shown;
+}
+
+QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count, QChar before, std::vector<qsizetype>& wide,
+                                   std::vector<qsizetype>& empty, std::vector<qsizetype>& joins) const {
   const qsizetype end = from + count;
   QString held;
   held.reserve(count);
@@ -263,6 +275,7 @@ QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count, std::vector<
     const QString characters = heldBreak(format);
     if (characters.size() == 2) wide.push_back(at);
     if (characters.isEmpty()) empty.push_back(at);
+    if (characters == u"\n" && (held.isEmpty() ? before : held.back()) == QLatin1Char('\r')) joins.push_back(at);
     held.append(characters);
   };
   for (QTextBlock block = document()->findBlock(static_cast<int>(from)); block.isValid() && block.position() <= end;
@@ -310,8 +323,10 @@ void NamesTextArea::documentChanged(int position, int removed, int added) {
   // holds every character of the text, each break with what it stands for.
   const qsizetype from = heldIndex(at);
   const qsizetype to = heldIndex(at + gone);
-  std::vector<qsizetype> wide, empty;
-  const QString now = heldOfShown(at, come, wide, empty);
+  const QChar before = from > 0 ? text_[from - 1] : QChar();
+  const QChar after = to < text_.size() ? text_[to] : QChar();
+  std::vector<qsizetype> wide, empty, joins;
+  const QString now = heldOfShown(at, come, before, wide, empty, joins);
   // The breaks of the span give way to those it holds now; those after it move.
   auto carryOver = [&](std::vector<qsizetype>& breaks, const std::vector<qsizetype>& spanBreaks) {
     const auto first = std::lower_bound(breaks.begin(), breaks.end(), at);
@@ -323,8 +338,44 @@ void NamesTextArea::documentChanged(int position, int removed, int added) {
   carryOver(empty_, empty);
   shownLength_ = length;
   if (QStringView(text_).mid(from, to - from) == now) return;  // a change of format only
+  // A lone CR that now ends the span meets the LF after it. (An LF held at
+  // the start of a shown character is a break of its own: a CR LF break
+  // starts with its CR.)
+  if ((now.isEmpty() ? before : now.back()) == QLatin1Char('\r') && after == QLatin1Char('\n'))
+    joins.push_back(nextShown(at + come));
   text_.replace(from, to - from, now);
+  joins_.insert(joins_.end(), joins.begin(), joins.end());
   if (textChange) textChange();
+}
+
+void NamesTextArea::joinLineEnds() {
+  std::vector<qsizetype> joins;
+  joins.swap(joins_);
+  // From the last to the first, so that each join leaves the positions of
+  // those before it as they were.
+  std::sort(joins.begin(), joins.end(), std::greater<>());
+  joins.erase(std::unique(joins.begin(), joins.end()), joins.end());
+  auto isBreak = [this](qsizetype at) {
+    const QChar c = document()->characterAt(static_cast<int>(at));
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+  };
+  QTextCursor cursor(document());
+  cursor.joinPreviousEditBlock();
+  for (const qsizetype lf : joins) {
+    qsizetype cr = lf - 1;  // the CR's break, before the soft breaks that stand for nothing
+    while (cr >= 0 && std::binary_search(empty_.begin(), empty_.end(), cr)) --cr;
+    if (cr < 0 || !isBreak(cr) || !isBreak(lf)) continue;
+    // A paragraph break where the two breaks held one, so that no paragraph
+    // grows longer.
+    bool paragraph = false;
+    for (qsizetype at = cr; at <= lf; ++at)
+      paragraph = paragraph || document()->characterAt(static_cast<int>(at)) == QChar::ParagraphSeparator;
+    cursor.setPosition(static_cast<int>(cr));
+    cursor.setPosition(static_cast<int>(lf + 1), QTextCursor::KeepAnchor);
+    if (paragraph) cursor.insertBlock(QTextBlockFormat(), lineEndFormat(u"\r\n"));
+    else cursor.insertText(QString(QChar::LineSeparator), lineEndFormat(u"\r\n"));
+  }
+  cursor.endEditBlock();
 }
 
 QMimeData* NamesTextArea::createMimeDataFromSelection() const {
@@ -380,11 +431,35 @@ void NamesTextArea::insertFromMimeData(const QMimeData* source) {
   ensureCursorVisible();
 }
 
+bool NamesTextArea::deletionJoinsLineEnds(const QKeyEvent& event) const {
+  // The two keys as the editor itself tells them. The held text has no
+  // surrogates, so either key removes one character of the document.
+  const QTextCursor cursor = textCursor();
+  if (cursor.hasSelection()) return false;
+  qsizetype gone = -1;
+  if (event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier)) gone = cursor.position() - 1;
+  else if (event.matches(QKeySequence::Delete)) gone = cursor.position();
+  if (gone < 0 || gone >= shownLength_) return false;
+  const qsizetype before = heldIndex(gone), after = heldIndex(gone + 1);
+  return before > 0 && text_[before - 1] == QLatin1Char('\r') && after < text_.size() &&
+         text_[after] == QLatin1Char('\n');
+}
+
 void NamesTextArea::keyPressEvent(QKeyEvent* event) {
   QString key = event->text();
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) key = QStringLiteral("\r");
   if (keyDown && !key.isEmpty() && keyDown(key)) {
     event->accept();
+    return;
+  }
+  // Qt keeps a lone Backspace or Delete as a step to undo that no later change
+  // can join. Where one brings a lone CR before an LF, it goes in a step that
+  // the join of the two can be part of.
+  if (deletionJoinsLineEnds(*event)) {
+    QTextCursor step(document());
+    step.beginEditBlock();
+    QPlainTextEdit::keyPressEvent(event);
+    step.endEditBlock();
     return;
   }
   // A character that the file cannot hold is typed as the "?" it would be
