@@ -26,6 +26,8 @@ int byteOf(char32_t c) {
 
 }  // namespace
 
+bool inWindows1252(char32_t c) { return byteOf(c) >= 0; }
+
 std::string decodeWindows1252(std::string_view bytes) {
   std::u32string text;
   text.reserve(bytes.size());

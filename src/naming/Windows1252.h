@@ -13,6 +13,9 @@ namespace km {
 
 // Every byte becomes its character, written as UTF-8.
 std::string decodeWindows1252(std::string_view bytes);
+// True when Windows-1252 has a byte for `c`, so that `c` is written as itself
+// and not as "?".
+bool inWindows1252(char32_t c);
 // Every character of the UTF-8 text becomes its byte; a character that
 // Windows-1252 cannot hold, and every byte of a malformed UTF-8 sequence,
 // is written as "?".

@@ -5,15 +5,19 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@
 #include "gui_lifecycle/LifecycleFixtures.h"
 #include "mainwindow/MainWindow.h"
 #include "naming/NamesList.h"
+#include "naming/Windows1252.h"
 #include "naming/gui/NamesTextArea.h"
 #include "naming/gui/dlgSampleCD.h"
 #include "session/FileTypes.h"
@@ -109,6 +114,44 @@ QByteArray fileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// The text area's lines as the window shows them: its text split at every
+// paragraph break and line separator (for texts too short to be shown in
+// pieces).
+QStringList linesShown(const dlgSampleCD& w) {
+  QTextCursor all(w.EditField1->document());
+  all.select(QTextCursor::Document);
+  QString shown = all.selectedText();
+  shown.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+  return shown.split(QChar::ParagraphSeparator);
+}
+
+// The lines of a names file as any reader takes them: CR LF, CR and LF each
+// end a line.
+QStringList linesOfFile(const QByteArray& bytes) {
+  return QString::fromStdString(km::decodeWindows1252(bytes.toStdString()))
+      .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+}
+
+// Places the text area's cursor at `position`, selecting from `anchor`.
+void select(dlgSampleCD& w, int anchor, int position) {
+  QTextCursor cursor = w.EditField1->textCursor();
+  cursor.setPosition(anchor);
+  cursor.setPosition(position, QTextCursor::KeepAnchor);
+  w.EditField1->setTextCursor(cursor);
+}
+
+// Puts `mime` on the clipboard and pastes it with the paste key.
+void pasteKey(dlgSampleCD& w, QMimeData* mime) {
+  QGuiApplication::clipboard()->setMimeData(mime);
+  QTest::keySequence(w.EditField1, QKeySequence::Paste);
+}
+
+QMimeData* plainText(const QString& text) {
+  auto* mime = new QMimeData;
+  mime->setText(text);
+  return mime;
+}
+
 }  // namespace
 
 class NamingWindowTest : public QObject {
@@ -134,11 +177,22 @@ class NamingWindowTest : public QObject {
   void aLongFileNameIsShortenedInTheMessage();
   void editsKeepTheLineEndsAroundThem();
   void aLongLineEditsAsItStands();
+  void manyEditsKeepTheTextInStepWithTheEditor_data();
   void manyEditsKeepTheTextInStepWithTheEditor();
   void undoneEditsAndPastesBackKeepTheBytes_data();
   void undoneEditsAndPastesBackKeepTheBytes();
   void namesFilesOfEveryShapeAtTheLimit_data();
   void namesFilesOfEveryShapeAtTheLimit();
+  void aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake_data();
+  void aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake();
+  void aCharacterTheFileCannotHoldComesInAsItsQuestionMark_data();
+  void aCharacterTheFileCannotHoldComesInAsItsQuestionMark();
+  void pastedTextKeepsItsLineEnds_data();
+  void pastedTextKeepsItsLineEnds();
+  void aCopyOffersTheTextAsHeld_data();
+  void aCopyOffersTheTextAsHeld();
+  void theTextAreaClipboardFormatIsReadWholeAndLittleEndian_data();
+  void theTextAreaClipboardFormatIsReadWholeAndLittleEndian();
   void reopeningShowsTheNamesList();
   void openKeepsTheTopOnTheScreen();
 
@@ -151,6 +205,10 @@ class NamingWindowTest : public QObject {
   void loadNamesFile(dlgSampleCD& w, const QByteArray& bytes);
   // The bytes that "Save Textfile" of `w` writes.
   QByteArray savedNamesFile(dlgSampleCD& w);
+  // Saves the text of `w`, which must give `expected`, and checks that the
+  // file holds the lines that the window showed, and that loading it shows
+  // them again with the same word count.
+  void savesWhatItShows(dlgSampleCD& w, const QByteArray& expected);
 
   km::test::ScopedConfigHome config_;
   QTemporaryDir dir_;
@@ -195,6 +253,17 @@ QByteArray NamingWindowTest::savedNamesFile(dlgSampleCD& w) {
   answerFileDialog(path, true);
   w.PushButton4->click();
   return fileBytes(path);
+}
+
+void NamingWindowTest::savesWhatItShows(dlgSampleCD& w, const QByteArray& expected) {
+  const QStringList shown = linesShown(w);
+  const QString words = w.EditField2->text();
+  const QByteArray saved = savedNamesFile(w);
+  QCOMPARE(saved, expected);
+  QCOMPARE(linesOfFile(saved), shown);
+  loadNamesFile(w, saved);
+  QCOMPARE(linesShown(w), shown);
+  QCOMPARE(w.EditField2->text(), words);
 }
 
 void NamingWindowTest::layoutAsDesigned() {
@@ -657,13 +726,13 @@ void NamingWindowTest::aLongLineEditsAsItStands() {
   placeCursor(split + 4, split - 4);
   area->copy();
   QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(split - 4, 8));
-  // Pasted: its line ends are line ends, its blanks blanks, however long;
-  // one step to undo.
+  // Pasted: its line ends are kept as they come, its blanks are blanks,
+  // however long; one step to undo.
   const QString pasted = QStringLiteral("p\r\nq ") + line;
   QGuiApplication::clipboard()->setText(pasted);
   placeCursor(0);
   area->paste();
-  QCOMPARE(area->text(), QStringLiteral("p\nq ") + line + text);
+  QCOMPARE(area->text(), pasted + text);
   QCOMPARE(mainWindow().Regionwithnames, 6000);
   area->undo();
   QCOMPARE(area->text(), text);
@@ -676,23 +745,43 @@ void NamingWindowTest::aLongLineEditsAsItStands() {
   QCOMPARE(mainWindow().SampleCDNames, text.toStdString());
 }
 
+void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor_data() {
+  // Edits, pastes of pieces of the text and undos chosen by a fixed seed;
+  // the longest selection and paste fit the text's lines.
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("steps");
+  QTest::addColumn<int>("longestSelection");
+  QTest::addColumn<int>("longestPaste");
+  QString longLines, shortLines;
+  for (int i = 0; i < 2500; ++i)
+    longLines += QStringLiteral("n%1").arg(i) + (i % 700 == 699   ? QStringLiteral("\r\n")
+                                                 : i % 900 == 899 ? QStringLiteral("\n")
+                                                                  : QStringLiteral(" "));
+  // Words of their own lines between lone CRs and LFs: an edit of one or two
+  // letters brings a CR before an LF.
+  for (int i = 0; i < 2500; ++i)
+    shortLines += QStringLiteral("n%1").arg(i) + (i % 2 == 0   ? QStringLiteral("\r")
+                                                  : i % 3 == 1 ? QStringLiteral("\n")
+                                                               : QStringLiteral(" "));
+  QTest::newRow("long lines, CR LF and LF") << longLines << 400 << 9000 << 6000;
+  QTest::newRow("short lines, lone CRs and LFs") << shortLines << 1500 << 4 << 8;
+}
+
 void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
+  QFETCH(QString, text);
+  QFETCH(int, steps);
+  QFETCH(int, longestSelection);
+  QFETCH(int, longestPaste);
   dlgSampleCD& w = openNaming();
   km::NamesTextArea* area = w.EditField1;
-  // Long lines with CR LF and LF line ends; edits, pastes and undos chosen
-  // by a fixed seed.
-  QString text;
-  for (int i = 0; i < 2500; ++i)
-    text += QStringLiteral("n%1").arg(i) + (i % 700 == 699   ? QStringLiteral("\r\n")
-                                            : i % 900 == 899 ? QStringLiteral("\n")
-                                                             : QStringLiteral(" "));
   area->setText(text);
   // What the editor shows, every break read as held: a paragraph break marked
   // as a blank (in its character format) is a blank, any other paragraph
-  // break and every line separator a line end.
+  // break and every line separator a line end, as a load reads CR LF, CR and
+  // LF.
   auto inStep = [&] {
     QString held = area->text();
-    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    held.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QTextCursor all(area->document());
     all.select(QTextCursor::Document);
     QString shown = all.selectedText();
@@ -706,12 +795,13 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
   };
   QVERIFY(inStep());
   QRandomGenerator random(20261226);
-  for (int step = 0; step < 400; ++step) {
+  for (int step = 0; step < steps; ++step) {
     const int length = area->document()->characterCount() - 1;
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(random.bounded(length + 1));
     if (random.bounded(4) == 0)
-      cursor.setPosition(std::min(length, cursor.position() + random.bounded(9000)), QTextCursor::KeepAnchor);
+      cursor.setPosition(std::min(length, cursor.position() + random.bounded(longestSelection)),
+                         QTextCursor::KeepAnchor);
     area->setTextCursor(cursor);
     switch (random.bounded(7)) {
       case 0: QTest::keyClicks(area, QStringLiteral("x")); break;
@@ -719,7 +809,7 @@ void NamingWindowTest::manyEditsKeepTheTextInStepWithTheEditor() {
       case 2: QTest::keyClick(area, Qt::Key_Backspace); break;
       case 3: QTest::keyClick(area, Qt::Key_Delete); break;
       case 4:
-        QGuiApplication::clipboard()->setText(text.mid(random.bounded(text.size()), random.bounded(6000)));
+        QGuiApplication::clipboard()->setText(text.mid(random.bounded(text.size()), random.bounded(longestPaste)));
         area->paste();
         break;
       case 5: area->undo(); break;
@@ -819,6 +909,213 @@ void NamingWindowTest::namesFilesOfEveryShapeAtTheLimit() {
   QCOMPARE(savedNamesFile(w), numbers);
   w.PushButton6->click();
   QCOMPARE(savedNamesFile(w), names);
+}
+
+void NamingWindowTest::aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake_data() {
+  QTest::addColumn<QByteArray>("loaded");
+  QTest::addColumn<int>("anchor");  // the selection the keys start from, in the editor's places
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("clipboard");  // plain text for the paste key, if any
+  QTest::addColumn<QList<QKeySequence>>("keys");
+  QTest::addColumn<QByteArray>("saved");
+  const QKeySequence backspace(Qt::Key_Backspace), del(Qt::Key_Delete), undo(QKeySequence::Undo),
+      redo(QKeySequence::Redo), cut(QKeySequence::Cut), paste(QKeySequence::Paste), left(Qt::Key_Left),
+      right(Qt::Key_Right), wordBefore(QKeySequence::SelectPreviousWord), wordAfter(QKeySequence::SelectNextWord);
+  const QByteArray three("c3\rd3\ne3");  // "d3" at places 3 and 4, between a CR and an LF
+
+  QTest::newRow("the line between deleted") << three << 3 << 5 << QString() << QList{del} << QByteArray("c3\r\ne3");
+  QTest::newRow("the line between cut") << three << 3 << 5 << QString() << QList{cut} << QByteArray("c3\r\ne3");
+  QTest::newRow("the line between backspaced")
+      << three << 5 << 5 << QString() << QList{backspace, backspace} << QByteArray("c3\r\ne3");
+  QTest::newRow("deleted, undone") << three << 3 << 5 << QString() << QList{del, undo} << three;
+  // Qt records a lone Backspace or Delete as a step that no later change
+  // joins; undone, the last key comes back with the line end it made.
+  QTest::newRow("backspaced, undone") << three << 5 << 5 << QString() << QList{backspace, backspace, undo}
+                                      << QByteArray("c3\rd\ne3");
+  QTest::newRow("backspaced, undone, redone")
+      << three << 5 << 5 << QString() << QList{backspace, backspace, undo, redo} << QByteArray("c3\r\ne3");
+  QTest::newRow("Delete twice, undone") << three << 3 << 3 << QString() << QList{del, del, undo}
+                                        << QByteArray("c3\r3\ne3");
+  QTest::newRow("deleted, undone, redone")
+      << three << 3 << 5 << QString() << QList{del, undo, redo} << QByteArray("c3\r\ne3");
+  QTest::newRow("an empty line pasted after a CR")
+      << QByteArray("c3\rd3") << 3 << 3 << QStringLiteral("\n") << QList{paste} << QByteArray("c3\r\nd3");
+  QTest::newRow("pasted, undone") << QByteArray("c3\rd3") << 3 << 3 << QStringLiteral("\n") << QList{paste, undo}
+                                  << QByteArray("c3\rd3");
+  QTest::newRow("the line between replaced by an empty line")
+      << three << 3 << 5 << QStringLiteral("\n") << QList{paste} << QByteArray("c3\r\n\ne3");
+  QTest::newRow("a line ending in a CR pasted before an LF")
+      << QByteArray("c3\ne3") << 2 << 2 << QStringLiteral("x\r") << QList{paste} << QByteArray("c3x\r\ne3");
+
+  // A word too long for one paragraph between a CR and an LF: shown as
+  // "c3", the CR, 2048 letters, a break that stands for nothing, 2952
+  // letters, the LF. Deleted in two pieces, the break between them is left.
+  const QByteArray longWord = "c3\r" + QByteArray(5000, 'a') + "\nd3";
+  const int shownBreak = 3 + static_cast<int>(km::NamesTextArea::kLongParagraph / 2);
+  QTest::newRow("a long word between, deleted before its shown break, then after")
+      << longWord << 3 << shownBreak << QString() << QList{del, right, wordAfter, del} << QByteArray("c3\r\nd3");
+  QTest::newRow("a long word between, deleted after its shown break, then before")
+      << longWord << shownBreak + 1 << shownBreak + 1 + 2952 << QString() << QList{del, left, wordBefore, del}
+      << QByteArray("c3\r\nd3");
+}
+
+void NamingWindowTest::aCrBroughtBeforeAnLfShowsAsTheOneLineEndTheyMake() {
+  QFETCH(QByteArray, loaded);
+  QFETCH(int, anchor);
+  QFETCH(int, position);
+  QFETCH(QString, clipboard);
+  QFETCH(QList<QKeySequence>, keys);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, loaded);
+  select(w, anchor, position);
+  if (!clipboard.isNull()) QGuiApplication::clipboard()->setText(clipboard);
+  for (const QKeySequence& key : keys) QTest::keySequence(w.EditField1, key);
+  savesWhatItShows(w, saved);
+}
+
+void NamingWindowTest::aCharacterTheFileCannotHoldComesInAsItsQuestionMark_data() {
+  QTest::addColumn<QString>("how");  // "pasted", "typed" or "committed" by an input method
+  QTest::addColumn<QString>("inserted");
+  QTest::addColumn<QByteArray>("saved");  // after "inserted" came in between "c3" and " d3"
+  const QString pasted = QStringLiteral("pasted"), typed = QStringLiteral("typed"),
+                committed = QStringLiteral("committed");
+  QTest::newRow("a line separator pasted") << pasted << QStringLiteral("\u2028") << QByteArray("c3? d3");
+  QTest::newRow("a paragraph separator pasted") << pasted << QStringLiteral("\u2029") << QByteArray("c3? d3");
+  // The editor takes these two for the marks of its own frames.
+  QTest::newRow("U+FDD0 and U+FDD1 pasted") << pasted << QStringLiteral("\uFDD0\uFDD1") << QByteArray("c3?? d3");
+  QTest::newRow("two CJK characters pasted") << pasted << QStringLiteral("\u65E5\u672C") << QByteArray("c3?? d3");
+  QTest::newRow("a character beyond U+FFFF pasted") << pasted << QStringLiteral("\U0001F3B5") << QByteArray("c3? d3");
+  QTest::newRow("a lone surrogate pasted") << pasted << QString(QChar(0xDC00)) << QByteArray("c3? d3");
+  QTest::newRow("euro, ellipsis and the undefined 81 pasted")
+      << pasted << QStringLiteral("\u20AC\u2026\u0081") << QByteArray("c3\x80\x85\x81 d3");
+  QTest::newRow("o double acute typed") << typed << QStringLiteral("\u0151") << QByteArray("c3? d3");
+  QTest::newRow("euro typed") << typed << QStringLiteral("\u20AC") << QByteArray("c3\x80 d3");
+  QTest::newRow("omega and a line separator committed")
+      << committed << QStringLiteral("\u03A9\u2028") << QByteArray("c3?? d3");
+}
+
+void NamingWindowTest::aCharacterTheFileCannotHoldComesInAsItsQuestionMark() {
+  QFETCH(QString, how);
+  QFETCH(QString, inserted);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, "c3 d3");
+  select(w, 2, 2);
+  if (how == QLatin1String("pasted")) {
+    pasteKey(w, plainText(inserted));
+  } else if (how == QLatin1String("typed")) {
+    // One key, as a keyboard with the letter on it sends it.
+    const auto key = static_cast<Qt::Key>(inserted.at(0).toUpper().unicode());
+    QTest::sendKeyEvent(QTest::Click, w.EditField1, key, inserted, Qt::NoModifier);
+  } else {
+    QInputMethodEvent commit;
+    commit.setCommitString(inserted);
+    QApplication::sendEvent(w.EditField1, &commit);
+  }
+  savesWhatItShows(w, saved);
+}
+
+void NamingWindowTest::pastedTextKeepsItsLineEnds_data() {
+  QTest::addColumn<QByteArray>("loaded");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("pasted");  // from another program: plain text only
+  QTest::addColumn<QByteArray>("saved");
+  QTest::newRow("CR LF, CR and LF into an empty text")
+      << QByteArray() << 0 << QStringLiteral("X1\r\nX2\rX3\nX4") << QByteArray("X1\r\nX2\rX3\nX4");
+  QTest::newRow("into a line") << QByteArray("c3 d3") << 3 << QStringLiteral("X1\r\nX2\rX3 ")
+                               << QByteArray("c3 X1\r\nX2\rX3 d3");
+  QTest::newRow("empty lines of each line end")
+      << QByteArray("c3") << 2 << QStringLiteral("\r\n\r\n\r\r\n\n") << QByteArray("c3\r\n\r\n\r\r\n\n");
+  QTest::newRow("a no-break space") << QByteArray() << 0 << QStringLiteral("c3\u00A0d3")
+                                    << QByteArray(
+                                           "c3\xA0"
+                                           "d3");
+}
+
+void NamingWindowTest::pastedTextKeepsItsLineEnds() {
+  QFETCH(QByteArray, loaded);
+  QFETCH(int, position);
+  QFETCH(QString, pasted);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, loaded);
+  select(w, position, position);
+  pasteKey(w, plainText(pasted));
+  savesWhatItShows(w, saved);
+}
+
+void NamingWindowTest::aCopyOffersTheTextAsHeld_data() {
+  QTest::addColumn<QByteArray>("loaded");
+  QTest::addColumn<int>("anchor");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("copied");
+  // Shown as a, CR LF, b, CR, c, LF, d, no-break space, e: nine places.
+  const QByteArray mixed(
+      "a\r\nb\rc\nd\xA0"
+      "e");
+  QTest::newRow("all, every kind of line end and a no-break space")
+      << mixed << 0 << 9 << QStringLiteral("a\r\nb\rc\nd\u00A0e");
+  QTest::newRow("from a CR LF into the line after a CR") << mixed << 1 << 5 << QStringLiteral("\r\nb\rc");
+  // Shown in pieces of 2048 letters; the break between them stands for nothing.
+  QTest::newRow("across the shown break of a long word")
+      << QByteArray(5000, 'a') << 2040 << 2060 << QString(19, QLatin1Char('a'));
+}
+
+void NamingWindowTest::aCopyOffersTheTextAsHeld() {
+  QFETCH(QByteArray, loaded);
+  QFETCH(int, anchor);
+  QFETCH(int, position);
+  QFETCH(QString, copied);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, loaded);
+  select(w, anchor, position);
+  QTest::keySequence(w.EditField1, QKeySequence::Copy);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(mime);
+  QCOMPARE(mime->text(), copied);
+  QCOMPARE(mime->data(QStringLiteral("text/plain")), copied.toUtf8());
+  // The text area's own format: the same characters, UTF-16 little-endian.
+  QByteArray utf16le;
+  for (const QChar c : copied)
+    utf16le.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+  QCOMPARE(mime->data(QStringLiteral("application/x-kerfmill-names-text")), utf16le);
+
+  // Pasted back as plain text alone, as another program gives it, the copy
+  // saves as those characters.
+  const QString plain = mime->text();
+  w.EditField1->setText(QString());
+  pasteKey(w, plainText(plain));
+  savesWhatItShows(w, QByteArray::fromStdString(km::encodeWindows1252(copied.toStdString())));
+}
+
+void NamingWindowTest::theTextAreaClipboardFormatIsReadWholeAndLittleEndian_data() {
+  QTest::addColumn<QByteArray>("exact");  // the text area's own format, placed at an odd address
+  QTest::addColumn<QString>("plain");     // plain text beside it, if any
+  QTest::addColumn<QByteArray>("saved");  // after the paste between "c3" and " d3"
+  QTest::newRow("a and euro, little-endian") << QByteArray("a\0\xAC\x20", 4) << QString() << QByteArray("c3a\x80 d3");
+  QTest::newRow("a CR LF, little-endian")
+      << QByteArray("\r\0\n\0", 4) << QStringLiteral("plain") << QByteArray("c3\r\n d3");
+  QTest::newRow("an odd number of bytes, plain text beside")
+      << QByteArray("x\0y\0z", 5) << QStringLiteral("plain") << QByteArray("c3plain d3");
+  QTest::newRow("an odd number of bytes alone") << QByteArray("x\0y\0z", 5) << QString() << QByteArray("c3 d3");
+}
+
+void NamingWindowTest::theTextAreaClipboardFormatIsReadWholeAndLittleEndian() {
+  QFETCH(QByteArray, exact);
+  QFETCH(QString, plain);
+  QFETCH(QByteArray, saved);
+  dlgSampleCD& w = openNaming();
+  loadNamesFile(w, "c3 d3");
+  select(w, 2, 2);
+  alignas(8) static char buffer[16];
+  QVERIFY(exact.size() < 16);
+  std::memcpy(buffer + 1, exact.constData(), exact.size());
+  auto* mime = new QMimeData;
+  mime->setData(QStringLiteral("application/x-kerfmill-names-text"), QByteArray::fromRawData(buffer + 1, exact.size()));
+  if (!plain.isNull()) mime->setText(plain);
+  pasteKey(w, mime);
+  savesWhatItShows(w, saved);
 }
 
 void NamingWindowTest::reopeningShowsTheNamesList() {

@@ -11,6 +11,7 @@
 
 #include "common/TempDir.h"
 #include "naming/Windows1252.h"
+#include "platform/Utf8.h"
 #include "naming/file/NamesFile.h"
 
 namespace km {
@@ -95,6 +96,24 @@ TEST(NamesFile, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(encodeWindows1252("\xC3"), "?");            // cut off
   EXPECT_EQ(encodeWindows1252("\xC0\xA9"), "??");       // overlong
   EXPECT_EQ(encodeWindows1252("\xED\xA0\x80"), "???");  // a surrogate
+}
+
+// The naming window shows a character as "?" where the code page holds none:
+// it must agree with the writer on every code point.
+TEST(NamesFile, TheCodePageHoldsWhatTheWriterWritesAsItself) {
+  int held = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;  // no character of its own
+    const std::string written = encodeWindows1252(EncodeUtf8(std::u32string(1, c)));
+    ASSERT_EQ(written.size(), 1u) << std::hex << static_cast<uint32_t>(c);
+    const bool asItself = written != "?" || c == U'?';
+    ASSERT_EQ(inWindows1252(c), asItself) << std::hex << static_cast<uint32_t>(c);
+    if (asItself) {
+      ++held;
+      EXPECT_EQ(decodeWindows1252(written), EncodeUtf8(std::u32string(1, c))) << std::hex << static_cast<uint32_t>(c);
+    }
+  }
+  EXPECT_EQ(held, 256);  // one character for each byte
 }
 
 TEST(NamesFile, SavingReplacesTheFileAndLeavesNothingElse) {

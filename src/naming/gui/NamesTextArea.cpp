@@ -1,13 +1,17 @@
 #include "naming/gui/NamesTextArea.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtEndian>
 #include <algorithm>
-#include <memory>
+#include <functional>
 #include <utility>
+
+#include "naming/Windows1252.h"
 
 namespace km {
 
@@ -22,12 +26,50 @@ constexpr int kSoftBreakProperty = QTextFormat::UserProperty + 1;
 // its default ("\n", or a blank for a soft break).
 constexpr int kHeldBreakProperty = QTextFormat::UserProperty + 2;
 
-// The clipboard format of a copy's exact characters (UTF-16 in this
-// machine's byte order), which a paste into a text area takes in place of the
-// plain text.
+// The clipboard format of a copy's exact characters (UTF-16, little-endian,
+// two bytes a code unit), which a paste into a text area takes in place of
+// the plain text.
 QString heldTextFormat() { return QStringLiteral("application/x-kerfmill-names-text"); }
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator; }
+bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+// `text` with each character that Windows-1252 cannot hold (a surrogate pair
+// is one character, a lone surrogate one too) as the "?" that a save writes
+// for it. Such characters include U+2028 and U+2029, which the document
+// would show as line breaks, and U+FDD0 and U+FDD1, which it takes for the
+// marks of its own frames and turns into paragraph breaks.
+QString fittedToFile(QString text) {
+  // Most texts hold nothing but ASCII and Latin-1 letters: those are passed
+  // over in blocks, without a branch per character (and in 16-bit arithmetic
+  // that the compiler does many characters at a time).
+  const auto outside = [](char16_t c) -> char16_t {
+    return (c >= 0x80) & (static_cast<char16_t>(c - 0xA0) > 0x5F);  // neither ASCII nor A0-FF
+  };
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  for (constexpr qsizetype kBlock = 64; i + kBlock <= size; i += kBlock) {
+    char16_t any = 0;
+    for (qsizetype k = 0; k < kBlock; ++k) any |= outside(units[i + k]);
+    if (any) break;
+  }
+  while (i < size && !outside(units[i])) ++i;
+  if (i == size) return text;
+
+  QString fitted;
+  fitted.reserve(size);
+  fitted.append(QStringView(text).left(i));
+  for (; i < size; ++i) {
+    const QChar c = text[i];
+    if (!outside(c.unicode()) || inWindows1252(c.unicode())) {
+      fitted.append(c);
+      continue;
+    }
+    if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) ++i;
+    fitted.append(QLatin1Char('?'));
+  }
+  return fitted;
+}
 
 // Length of the line end that starts at `at`: 2 for "\r\n", else 1.
 qsizetype lineEndLength(QStringView text, qsizetype at) {
@@ -67,10 +109,9 @@ QTextCharFormat heldAs(const QString& characters) {
 // The character format of a line and of the line end `lineEnd` after it.
 QTextCharFormat lineEndFormat(QStringView lineEnd) {
   static const QTextCharFormat lf, crlf = heldAs(QStringLiteral("\r\n")), cr = heldAs(QStringLiteral("\r"));
-  if (lineEnd == u"\n") return lf;
   if (lineEnd == u"\r\n") return crlf;
   if (lineEnd == u"\r") return cr;
-  return heldAs(lineEnd.toString());
+  return lf;
 }
 
 // A held text as the document shows it. Each line end is a line separator
@@ -85,15 +126,8 @@ struct ShownForm {
   std::vector<qsizetype> wide;                              // positions of the breaks that stand for two characters
   std::vector<qsizetype> empty;                             // positions of the breaks that stand for none
 
-  // Appends `text`, which holds no line end, in `format`. A line separator in
-  // it stands for itself.
+  // Appends `text`, which holds no line end, in `format`.
   void append(QStringView text, const QTextCharFormat& format) {
-    static const QTextCharFormat itself = heldAs(QString(QChar::LineSeparator));
-    for (qsizetype at; (at = text.indexOf(QChar::LineSeparator)) >= 0; text = text.mid(at + 1)) {
-      append(text.left(at), format);
-      shown.append(QChar::LineSeparator);
-      paint(itself);
-    }
     shown.append(text);
     paint(format);
   }
@@ -137,9 +171,9 @@ qsizetype appendLine(ShownForm& form, QStringView line, const QTextCharFormat& f
   return line.size();
 }
 
-// With `keepLineEnds` each line end keeps its characters; otherwise every one
-// becomes "\n".
-ShownForm shownForm(const QString& held, bool keepLineEnds) {
+// Each line end is read as a load reads it: "\r\n" is one line end, and so
+// is each other "\r" and "\n".
+ShownForm shownForm(const QString& held) {
   ShownForm form;
   form.shown.reserve(held.size() + held.size() / (NamesTextArea::kLongParagraph / 2));
   const QStringView text(held);
@@ -156,12 +190,12 @@ ShownForm shownForm(const QString& held, bool keepLineEnds) {
       // A new paragraph once this one is half long, or where the line would
       // make it too long.
       const bool newParagraph = paragraph >= step || paragraph + 1 + line.size() > NamesTextArea::kLongParagraph;
-      form.appendBreak(newParagraph ? QChar(QLatin1Char('\n')) : QChar(QChar::LineSeparator),
-                       keepLineEnds ? before.size() : 1, beforeFormat);
+      form.appendBreak(newParagraph ? QChar(QLatin1Char('\n')) : QChar(QChar::LineSeparator), before.size(),
+                       beforeFormat);
       paragraph = newParagraph ? 0 : paragraph + 1;
     }
     // The last line takes the format before it, so that it adds no run.
-    const QTextCharFormat format = !after.isNull()     ? lineEndFormat(keepLineEnds ? after : u"\n")
+    const QTextCharFormat format = !after.isNull()     ? lineEndFormat(after)
                                    : form.runs.empty() ? QTextCharFormat()
                                                        : form.runs.back().second;
     if (paragraph == 0) paragraph = appendLine(form, line, format);
@@ -176,34 +210,23 @@ ShownForm shownForm(const QString& held, bool keepLineEnds) {
   }
 }
 
-// The text `held` as the editor's own copy gives it: each line end "\n",
-// each no-break space a blank.
-QString plainOfHeld(const QString& held) {
-  QString plain;
-  plain.reserve(held.size());
-  for (qsizetype i = 0; i < held.size();) {
-    if (isLineEnd(held[i])) {
-      plain.append(QLatin1Char('\n'));
-      i += lineEndLength(held, i);
-    } else {
-      plain.append(held[i] == QChar::Nbsp ? QChar(QLatin1Char(' ')) : held[i]);
-      ++i;
-    }
-  }
-  return plain;
-}
-
 }  // namespace
 
 NamesTextArea::NamesTextArea(QWidget* parent) : QPlainTextEdit(parent) {
   connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
     if (!settingText_) documentChanged(position, removed, added);
   });
+  // Emitted once an edit is complete, with its step to undo recorded, so that
+  // the document may change again here and the change join that step.
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    if (!settingText_ && !joins_.empty()) joinLineEnds();
+  });
 }
 
-void NamesTextArea::setText(const QString& text) {
+void NamesTextArea::setText(const QString& given) {
+  const QString text = fittedToFile(given);
   if (text != text_ || shownLength_ != document()->characterCount() - 1) {
-    const ShownForm form = shownForm(text, true);
+    const ShownForm form = shownForm(text);
     settingText_ = true;
     setPlainText(form.shown);
     // Formatting the text is part of setting it, not an edit to undo. The
@@ -226,6 +249,7 @@ void NamesTextArea::setText(const QString& text) {
     text_ = text;
     wide_ = form.wide;
     empty_ = form.empty;
+    joins_.clear();
     shownLength_ = form.shown.size();
     moveCursor(QTextCursor::End);
   }
@@ -237,8 +261,13 @@ qsizetype NamesTextArea::heldIndex(qsizetype shown) const {
          (std::lower_bound(empty_.begin(), empty_.end(), shown) - empty_.begin());
 }
 
-QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count, std::vector<qsizetype>& wide,
-                                   std::vector<qsizetype>& empty) const {
+qsizetype NamesTextArea::nextShown(qsizetype shown) const {
+  while (std::binary_search(empty_.begin(), empty_.end(), shown)) ++shown;
+  return shown;
+}
+
+QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count, QChar before, std::vector<qsizetype>& wide,
+                                   std::vector<qsizetype>& empty, std::vector<qsizetype>& joins) const {
   const qsizetype end = from + count;
   QString held;
   held.reserve(count);
@@ -246,6 +275,7 @@ QString NamesTextArea::heldOfShown(qsizetype from, qsizetype count, std::vector<
     const QString characters = heldBreak(format);
     if (characters.size() == 2) wide.push_back(at);
     if (characters.isEmpty()) empty.push_back(at);
+    if (characters == u"\n" && (held.isEmpty() ? before : held.back()) == QLatin1Char('\r')) joins.push_back(at);
     held.append(characters);
   };
   for (QTextBlock block = document()->findBlock(static_cast<int>(from)); block.isValid() && block.position() <= end;
@@ -293,8 +323,10 @@ void NamesTextArea::documentChanged(int position, int removed, int added) {
   // holds every character of the text, each break with what it stands for.
   const qsizetype from = heldIndex(at);
   const qsizetype to = heldIndex(at + gone);
-  std::vector<qsizetype> wide, empty;
-  const QString now = heldOfShown(at, come, wide, empty);
+  const QChar before = from > 0 ? text_[from - 1] : QChar();
+  const QChar after = to < text_.size() ? text_[to] : QChar();
+  std::vector<qsizetype> wide, empty, joins;
+  const QString now = heldOfShown(at, come, before, wide, empty, joins);
   // The breaks of the span give way to those it holds now; those after it move.
   auto carryOver = [&](std::vector<qsizetype>& breaks, const std::vector<qsizetype>& spanBreaks) {
     const auto first = std::lower_bound(breaks.begin(), breaks.end(), at);
@@ -306,8 +338,44 @@ void NamesTextArea::documentChanged(int position, int removed, int added) {
   carryOver(empty_, empty);
   shownLength_ = length;
   if (QStringView(text_).mid(from, to - from) == now) return;  // a change of format only
+  // A lone CR that now ends the span meets the LF after it. (An LF held at
+  // the start of a shown character is a break of its own: a CR LF break
+  // starts with its CR.)
+  if ((now.isEmpty() ? before : now.back()) == QLatin1Char('\r') && after == QLatin1Char('\n'))
+    joins.push_back(nextShown(at + come));
   text_.replace(from, to - from, now);
+  joins_.insert(joins_.end(), joins.begin(), joins.end());
   if (textChange) textChange();
+}
+
+void NamesTextArea::joinLineEnds() {
+  std::vector<qsizetype> joins;
+  joins.swap(joins_);
+  // From the last to the first, so that each join leaves the positions of
+  // those before it as they were.
+  std::sort(joins.begin(), joins.end(), std::greater<>());
+  joins.erase(std::unique(joins.begin(), joins.end()), joins.end());
+  auto isBreak = [this](qsizetype at) {
+    const QChar c = document()->characterAt(static_cast<int>(at));
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+  };
+  QTextCursor cursor(document());
+  cursor.joinPreviousEditBlock();
+  for (const qsizetype lf : joins) {
+    qsizetype cr = lf - 1;  // the CR's break, before the soft breaks that stand for nothing
+    while (cr >= 0 && std::binary_search(empty_.begin(), empty_.end(), cr)) --cr;
+    if (cr < 0 || !isBreak(cr) || !isBreak(lf)) continue;
+    // A paragraph break where the two breaks held one, so that no paragraph
+    // grows longer.
+    bool paragraph = false;
+    for (qsizetype at = cr; at <= lf; ++at)
+      paragraph = paragraph || document()->characterAt(static_cast<int>(at)) == QChar::ParagraphSeparator;
+    cursor.setPosition(static_cast<int>(cr));
+    cursor.setPosition(static_cast<int>(lf + 1), QTextCursor::KeepAnchor);
+    if (paragraph) cursor.insertBlock(QTextBlockFormat(), lineEndFormat(u"\r\n"));
+    else cursor.insertText(QString(QChar::LineSeparator), lineEndFormat(u"\r\n"));
+  }
+  cursor.endEditBlock();
 }
 
 QMimeData* NamesTextArea::createMimeDataFromSelection() const {
@@ -316,41 +384,35 @@ QMimeData* NamesTextArea::createMimeDataFromSelection() const {
   const qsizetype heldStart = heldIndex(start);
   const QString held = text_.mid(heldStart, heldIndex(end) - heldStart);
   auto* copied = new QMimeData;
-  // For other programs the text as the editor's own copy gives it, where a
-  // soft break copies what it stands for.
-  const QTextBlock first = document()->findBlock(static_cast<int>(start));
-  const QTextBlock last = document()->findBlock(static_cast<int>(end));
-  bool soft = false;
-  for (QTextBlock b = first.next(); !soft && b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
-    soft = b.position() <= end && b.charFormat().boolProperty(kSoftBreakProperty);
-  if (soft) {
-    copied->setText(plainOfHeld(held));
-  } else {
-    const std::unique_ptr<QMimeData> editors(QPlainTextEdit::createMimeDataFromSelection());
-    copied->setText(editors->text());
-  }
-  // For a text area the exact characters.
-  copied->setData(heldTextFormat(), QByteArray(reinterpret_cast<const char*>(held.utf16()), held.size() * 2));
+  // Other programs get the text as held too: its own line ends, its no-break
+  // spaces, each soft break as what it stands for.
+  copied->setText(held);
+  QByteArray exact(held.size() * 2, Qt::Uninitialized);
+  qToLittleEndian<char16_t>(held.utf16(), held.size(), exact.data());
+  copied->setData(heldTextFormat(), exact);
   return copied;
 }
 
 void NamesTextArea::insertFromMimeData(const QMimeData* source) {
   if (!source) return;
-  // A copy from a text area is inserted with its exact characters. Plain text
-  // is inserted as the document would show it as a whole text, with each of
-  // its line ends a "\n". Either way long lines are split, no inserted break
-  // is marked as the break of the paragraph it lands in, and the paste is one
-  // step to undo.
-  const bool exact = source->hasFormat(heldTextFormat());
-  if (!exact && !source->hasText()) return;
+  // A copy from a text area is inserted with its exact characters, any other
+  // text as it comes, line ends included; in either, each character that the
+  // file cannot hold comes in as "?". Either way the document shows it as it
+  // shows a whole text, long lines split, no inserted break is marked as the
+  // break of the paragraph it lands in, and the paste is one step to undo.
+  // Exact characters of an odd number of bytes are no copy of ours: then the
+  // plain text is taken, if any.
   QString text;
-  if (exact) {
-    const QByteArray bytes = source->data(heldTextFormat());
-    text = QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
-  } else {
+  const QByteArray exact = source->hasFormat(heldTextFormat()) ? source->data(heldTextFormat()) : QByteArray();
+  if (!exact.isEmpty() && exact.size() % 2 == 0) {
+    text.resize(exact.size() / 2);
+    qFromLittleEndian<char16_t>(exact.constData(), text.size(), text.data());
+  } else if (source->hasText()) {
     text = source->text();
+  } else {
+    return;
   }
-  const ShownForm form = shownForm(text, exact);
+  const ShownForm form = shownForm(fittedToFile(std::move(text)));
   QTextCursor cursor = textCursor();
   cursor.beginEditBlock();
   qsizetype runStart = 0;
@@ -369,6 +431,20 @@ void NamesTextArea::insertFromMimeData(const QMimeData* source) {
   ensureCursorVisible();
 }
 
+bool NamesTextArea::deletionJoinsLineEnds(const QKeyEvent& event) const {
+  // The two keys as the editor itself tells them. The held text has no
+  // surrogates, so either key removes one character of the document.
+  const QTextCursor cursor = textCursor();
+  if (cursor.hasSelection()) return false;
+  qsizetype gone = -1;
+  if (event.key() == Qt::Key_Backspace && !(event.modifiers() & ~Qt::ShiftModifier)) gone = cursor.position() - 1;
+  else if (event.matches(QKeySequence::Delete)) gone = cursor.position();
+  if (gone < 0 || gone >= shownLength_) return false;
+  const qsizetype before = heldIndex(gone), after = heldIndex(gone + 1);
+  return before > 0 && text_[before - 1] == QLatin1Char('\r') && after < text_.size() &&
+         text_[after] == QLatin1Char('\n');
+}
+
 void NamesTextArea::keyPressEvent(QKeyEvent* event) {
   QString key = event->text();
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) key = QStringLiteral("\r");
@@ -376,7 +452,40 @@ void NamesTextArea::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  QPlainTextEdit::keyPressEvent(event);
+  // Qt keeps a lone Backspace or Delete as a step to undo that no later change
+  // can join. Where one brings a lone CR before an LF, it goes in a step that
+  // the join of the two can be part of.
+  if (deletionJoinsLineEnds(*event)) {
+    QTextCursor step(document());
+    step.beginEditBlock();
+    QPlainTextEdit::keyPressEvent(event);
+    step.endEditBlock();
+    return;
+  }
+  // A character that the file cannot hold is typed as the "?" it would be
+  // saved as.
+  const QString typed = fittedToFile(event->text());
+  if (typed == event->text()) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  QKeyEvent fitted(event->type(), event->key(), event->modifiers(), event->nativeScanCode(), event->nativeVirtualKey(),
+                   event->nativeModifiers(), typed, event->isAutoRepeat(), static_cast<quint16>(event->count()),
+                   event->device());
+  QPlainTextEdit::keyPressEvent(&fitted);
+  event->setAccepted(fitted.isAccepted());
+}
+
+void NamesTextArea::inputMethodEvent(QInputMethodEvent* event) {
+  const QString committed = fittedToFile(event->commitString());
+  if (committed == event->commitString()) {
+    QPlainTextEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent fitted(event->preeditString(), event->attributes());
+  fitted.setCommitString(committed, event->replacementStart(), event->replacementLength());
+  QPlainTextEdit::inputMethodEvent(&fitted);
+  event->setAccepted(fitted.isAccepted());
 }
 
 }  // namespace km
