@@ -22,30 +22,17 @@ jobs=${JOBS:-4}
 
 bash "$here/scripts/ensure-packages.sh" cmake ninja-build qt6-base-dev sox libsox-fmt-all
 
+source "$here/scripts/old-and-new-builds.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kerfmill-compare-outputs-XXXXXX")
 cleanup() {
-  git -C "$here" worktree remove --force "$work/old" >/dev/null 2>&1 || true
+  remove_old_worktree "$here" "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 echo "== Building $old_rev (old) and the working tree (new)"
-git -C "$here" worktree add --detach "$work/old" "$old_rev" >/dev/null
-cp "$here/bench/output_dump.cpp" "$work/old/bench/output_dump.cpp"
-if ! grep -q 'output_dump' "$work/old/bench/CMakeLists.txt"; then
-  printf '%s\n' 'add_executable(output_dump output_dump.cpp)' \
-    'target_link_libraries(output_dump PRIVATE kerfmill_common kerfmill_session kerfmill_detection kerfmill_export)' \
-    >>"$work/old/bench/CMakeLists.txt"
-fi
-for side in old new; do
-  src="$work/old"
-  [ "$side" = new ] && src="$here"
-  log="$work/build-$side.log"
-  { cmake -S "$src" -B "$work/build-$side" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DKERFMILL_BUILD_GUI=OFF -DKERFMILL_BUILD_TESTS=OFF &&
-    cmake --build "$work/build-$side" -j "$jobs" --target bench_cut output_dump; } >"$log" 2>&1 ||
-    { tail -40 "$log"; echo "the $side build failed" >&2; exit 1; }
-done
+build_old_and_new "$here" "$old_rev" "$work" "$jobs" output_dump \
+  "kerfmill_common kerfmill_session kerfmill_detection kerfmill_export" bench_cut output_dump
 # bench_cut starts a (windowless) Qt application: a private runtime folder.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -18,28 +18,17 @@ jobs=${JOBS:-4}
 
 bash "$here/scripts/ensure-packages.sh" $(grep -v '^#' "$here/scripts/packages.txt")
 
+source "$here/scripts/old-and-new-builds.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kerfmill-rename-race-XXXXXX")
 cleanup() {
-  git -C "$here" worktree remove --force "$work/old" >/dev/null 2>&1 || true
+  remove_old_worktree "$here" "$work"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 echo "== Building $old_rev (old) and the working tree (new)"
-git -C "$here" worktree add --detach "$work/old" "$old_rev" >/dev/null
-cp "$here/bench/rename_race.cpp" "$work/old/bench/rename_race.cpp"
-if ! grep -q 'rename_race' "$work/old/bench/CMakeLists.txt"; then
-  printf '%s\n' 'add_executable(rename_race rename_race.cpp)' \
-    'target_link_libraries(rename_race PRIVATE kerfmill_common kerfmill_session kerfmill_export kerfmill_namesfile)' \
-    >>"$work/old/bench/CMakeLists.txt"
-fi
-for side in old new; do
-  src="$work/old"
-  [ "$side" = new ] && src="$here"
-  cmake -S "$src" -B "$work/build-$side" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKERFMILL_BUILD_GUI=OFF \
-    -DKERFMILL_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$work/build-$side" -j "$jobs" --target rename_race >/dev/null
-done
+build_old_and_new "$here" "$old_rev" "$work" "$jobs" rename_race \
+  "kerfmill_common kerfmill_session kerfmill_export kerfmill_namesfile" rename_race
 
 for writer in names export regions; do
   for over in "" over; do
