@@ -31,6 +31,7 @@
 #include "ui/BusyGuard.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NotOpened.h"
+#include "session/SessionReader.h"
 #include "ui/PathText.h"
 #include "ui/WaveformCanvas.h"
 #include "platform/FileTypeRegistry.h"

@@ -12,10 +12,4 @@ namespace km {
 // messages name it.
 std::string notOpenedText(const FileRef& file, const std::string& why);
 
-// Why nothing that could be opened stands at `file`'s path: "it is a loop of
-// symbolic links." where following its links never ends, else "there is no
-// such file." (nothing there, or a link to nothing). Empty when something is
-// there, and for a null reference.
-std::string whyNothingThere(const FileRef& file);
-
 }  // namespace km

@@ -1,6 +1,9 @@
 #include "session/SessionReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -27,6 +30,7 @@ const char* const kUnreadable = "Sorry, could not read this session file.";
 // Why a file is refused, for a caller that says so: each completes "Sorry,
 // <file> was not opened: ".
 const char* const kMissing = "there is no such file.";
+const char* const kLinkLoop = "it is a loop of symbolic links.";
 const char* const kFolder = "it is a folder, not a session file.";
 const char* const kNotReadable = "it cannot be read.";
 const char* const kNotRegular = "it is not a regular file.";
@@ -86,7 +90,7 @@ class Reader {
     // looked at; anything else is turned away without a message, with its
     // reason for a caller that says it.
     if (ref.isNull()) return refuse(nullptr);
-    if (!ref.exists()) return refuse(kMissing);
+    if (const std::string why = whyNothingThere(ref); !why.empty()) return refuse(why.c_str());
     if (ref.isFolder()) return refuse(kFolder);
     if (!ref.isReadable()) return refuse(kNotReadable);
     if (!ref.isRegularFile()) return refuse(kNotRegular);
@@ -372,6 +376,15 @@ class Reader {
 };
 
 }  // namespace
+
+std::string whyNothingThere(const FileRef& file) {
+  if (file.isNull()) return {};
+  struct stat st;
+  if (::stat(file.nativePath().c_str(), &st) == 0) return {};
+  // The file system gives up on a chain of links that leads back into
+  // itself: it is there as links, but leads to no file.
+  return errno == ELOOP ? kLinkLoop : kMissing;
+}
 
 double x80toDouble(const std::array<uint8_t, 10>& b) {
   const auto w = int16_t(loadBE16(b.data()));

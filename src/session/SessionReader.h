@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/FileRef.h"
 #include "platform/Progress.h"
 #include "session/SessionModel.h"
 
@@ -65,6 +66,13 @@ struct SessionReadResult {
   std::optional<bool> stereoToMonoEnabled;
   std::optional<bool> to16BitEnabled;
 };
+
+// Why nothing that could be read stands at `file`'s path, in the words of
+// the reader's reasons (completing "Sorry, <file> was not opened: "): "it is
+// a loop of symbolic links." where following its links never ends, else
+// "there is no such file." (nothing there, or a link to nothing). Empty when
+// something is there, and for a null reference.
+std::string whyNothingThere(const FileRef& file);
 
 // Reads the session file at `path` into `model` (see above). Status and
 // progress: "Loading N-Bit WAV-File, please wait..." / "Loading N-Bit
