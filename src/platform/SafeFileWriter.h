@@ -27,7 +27,8 @@
 // behind by a program that was killed can be told from one in use: every
 // write removes the temporary files in its folder whose process no longer
 // runs and that nobody holds locked (see OneSweepPerFolder). Another running
-// program's file is never touched. Writers share no state; any number may run at once.
+// program's file is never touched. Writers share nothing but the record of
+// the folders swept within one operation; any number may run at once.
 
 #include <cstdint>
 #include <string>
@@ -47,8 +48,9 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   // Creates the temporary file (new, exclusive, mode 0666 less the umask)
-  // and locks it, after removing stale ones of this folder. Fails with EACCES, creating nothing, for a target made
-  // unwritable, and removes the file again when its lock cannot be taken.
+  // and locks it, after removing stale ones of this folder. Fails with
+  // EACCES, creating nothing, for a target made unwritable, and removes the
+  // file again when its lock cannot be taken.
   bool begin();
   // Appends at the end of what was written so far.
   bool append(const void* src, int64_t count);
@@ -107,7 +109,7 @@ class OneSweepPerFolder {
 // What the writer takes of the file system where it is there.
 enum class FileSystemFeature : unsigned {
   UnnamedFiles = 1u << 0,  // a file made without a name (O_TMPFILE), linked later
-  RenameFlags = 1u << 1,   // renames that never replace or that exchange (renameat2)
+  RenameFlags = 1u << 1,   // the rename that never replaces (renameat2's RENAME_NOREPLACE)
 };
 // For tests: the writers act as on a file system without the features whose
 // bits `features` holds (0: use all that are there). Returns the bits before.

@@ -113,7 +113,7 @@ inline const std::vector<FileSystemKind>& fileSystemKinds() {
   static const std::vector<FileSystemKind> kinds = {
       {"on a file system with every feature", 0},
       {"on a file system without unnamed files", static_cast<unsigned>(FileSystemFeature::UnnamedFiles)},
-      {"on a file system without the renames that never replace or exchange",
+      {"on a file system without the rename that never replaces",
        static_cast<unsigned>(FileSystemFeature::RenameFlags)},
   };
   return kinds;
